@@ -1,0 +1,2 @@
+// Placeholder entry until its backend lands.
+int main() { return 0; }

@@ -1,0 +1,52 @@
+// The narrow interface between the console services and the machine. Two
+// backends implement it: SDL (a real window, keyboard, speaker audio and
+// program launch) and headless (virtual clock, scripted keys, PNG frames and an
+// event log). Game code never sees it; console.cpp and surface.cpp call it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Opening the display: false when no display can be had.
+  virtual bool OpenDisplay() = 0;
+  // Back to the text console (Esc on the title screen).
+  virtual void ShowText() = 0;
+
+  // A look at the keyboard or the clock that must not block (KeyWaiting, the
+  // clock read of a polling loop). The SDL backend pumps events here.
+  virtual void Look() = 0;
+  // The game waits for a key and none is buffered: return once one is.
+  virtual void BlockForKey() = 0;
+  virtual void Wait(int ms) = 0;
+  // Milliseconds since midnight.
+  virtual int64_t TimeOfDayMs() = 0;
+
+  // Drawing work done, in microseconds of the pace the game was made for.
+  // The SDL backend presents and sleeps when this runs ahead of the wall clock.
+  virtual void Pace(int64_t microseconds) = 0;
+
+  virtual void Tone(uint16_t hz) = 0;
+  virtual void ToneOff() = 0;
+
+  virtual void Run(const std::string& program, const std::vector<std::string>& args) = 0;
+
+  virtual void ConsoleClear() = 0;
+  virtual void ConsoleLine(std::string_view text) = 0;
+  [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+void InstallBackend(Backend* backend);
+Backend& CurrentBackend();
+
+// A keystroke arriving from the keyboard: ch 0 marks a key without a
+// character, given to the game as 0 and then scan. The buffer holds 15
+// keystrokes, as on the PC; more are dropped.
+void PushKey(uint8_t ch, uint8_t scan);
+void ClearKeyBuffer();
+int BufferedKeys();

@@ -1,0 +1,21 @@
+// Small helpers every subsystem shares.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Nearest integer, halves away from zero.
+int RoundHalfAway(double value);
+
+// The decimal text of a signed 16-bit number: no leading spaces or zeros, a
+// leading "-" for negatives.
+std::string IntToText(int16_t n);
+
+// The offset from a tank's centre toward its barrel, for the factors rx, ry.
+struct Offset {
+  int16_t dx = 0, dy = 0;
+};
+Offset BarrelOffset(int16_t angle, double rx, double ry);
+
+// Every routine turns a degree angle into this direction (angle + 90 degrees).
+double Theta(int16_t angle);
