@@ -50,3 +50,9 @@ Backend& CurrentBackend();
 void PushKey(uint8_t ch, uint8_t scan);
 void ClearKeyBuffer();
 int BufferedKeys();
+
+// What the surface needs of the backend, safe to call with none installed
+// (tests that draw without a backend): whether a display can be opened, and
+// the drawing work to pace.
+bool DisplayAvailable();
+void PaceDrawing(int64_t microseconds);
