@@ -17,3 +17,16 @@ void ImpactBlast(int16_t x, int16_t y);
 void DestructionBlast(int16_t x, int16_t y);
 void StrikeAtRandom();
 void HitSkyTarget();
+
+// A flight or return shot that leaves the surface through the bottom reports
+// its end below the field, at this row or further down, with colour 0.
+inline constexpr int BelowField = 350;
+
+// The game counts in signed 16-bit numbers: results wrap as the machine did.
+constexpr int16_t Wrap16(int value) { return static_cast<int16_t>(value); }
+
+// n times BlastSize, every size of the explosions.
+int16_t BlastTimes(int n);
+
+// The outlines of radius r, r - 1, ..., 1 in the current colour: a disc.
+void DrawDisc(int16_t x, int16_t y, int16_t r);

@@ -37,7 +37,10 @@ extern Surface Screen;
 // The levels entry k shows now (low six bits of each level).
 Levels EntryLevels(int entry);
 
+// Negative when no display can be had.
 int PrepareScreen();
+// Only driver 4, mode 1 (EGA 640 x 350, 16 colours) is carried; others give a
+// negative result and leave the surface alone.
 int OpenScreen(int driver, int mode);
 void CloseScreen();
 void TextScreen();
@@ -46,15 +49,24 @@ void MapPaletteEntry(int entry, int reg);
 void SetPaletteLevels(int entry, int red, int green, int blue);
 
 void SetColour(int colour);
+// Patterns 0 (empty) to 9; any other pattern leaves the fill as it was.
 void SetFill(int pattern, int colour);
+// 1 or 2; smaller values act as 1, larger as 2.
 void SetTextSize(int size);
 
 void DrawLine(int x1, int y1, int x2, int y2);
+// r = 0 draws the centre pixel alone; a negative r draws nothing.
 void DrawCircle(int x, int y, int r);
 void FillRect(int x1, int y1, int x2, int y2);
 void FillRegion(int x, int y, int border);
 
-int ReadPixel(int x, int y);
+// 0 outside the surface. Inline: hit tests and the computer player's trial
+// flights read pixels by the million, and reading costs no drawing time.
+inline int ReadPixel(int x, int y) {
+  if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
+  return Screen.pixel[y][x];
+}
+// Ignored outside the surface; only the low four bits of colour count.
 void WritePixel(int x, int y, int colour);
 
 void TextAt(int x, int y, std::string_view text);
@@ -63,7 +75,13 @@ void TextHere(std::string_view text);
 
 // Image blocks: width-1 and height-1 as little-endian 16-bit numbers, then per
 // row four plane rows (bit 3, 2, 1, 0 of the colour) of (width + 7) / 8 bytes.
+// Saturates at the largest int32_t for rectangles too large to ever reserve;
+// an empty rectangle (x2 < x1 or y2 < y1) gives 6.
 int32_t ImageBytes(int x1, int y1, int x2, int y2);
+// Refused (buffer untouched) when the buffer is smaller than ImageBytes, the
+// corners are swapped, the block is wider or higher than its header can say,
+// or no part of the rectangle lies on the surface. Parts off the surface are
+// saved as colour 0.
 void SaveRect(int x1, int y1, int x2, int y2, std::span<uint8_t> buffer);
 // Never reads past the buffer: a header claiming more rows than the buffer
 // holds is drawn only as far as the buffer goes.

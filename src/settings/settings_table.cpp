@@ -1,4 +1,3 @@
-// Placeholder until the settings file routines land.
 #include "settings/settings.h"
 
 int16_t SettingCount = 0;
@@ -6,6 +5,3 @@ std::array<std::string, MaxSettings + 1> SettingName;
 std::array<int16_t, MaxSettings + 1> SettingMin{};
 std::array<int16_t, MaxSettings + 1> SettingMax{};
 std::array<int16_t, MaxSettings + 1> SettingValue{};
-
-void LoadSettings() {}
-void SaveSettings() {}

@@ -1,0 +1,79 @@
+#include <string>
+
+#include "ballistics/ballistics.h"
+#include "battlefield/battlefield.h"
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+
+namespace {
+
+// The read-out is drawn in whatever colour the turn left set.
+void ShowFinalAim(int p) {
+  SetFill(1, 7);
+  FillRect(HudX[p] + 56, 1, HudX[p] + 80, 18);
+  TextAt(HudX[p], 1, "Angle: " + IntToText(Angle[p]));
+  TextAt(HudX[p], 10, "Power: " + IntToText(Power[p]));
+}
+
+void LayDisc(int16_t x, int16_t y) {
+  SetColour(BoreShot ? 0 : 2);
+  const int16_t r = BlastTimes(10);
+  const int16_t discTop = Wrap16(y - r);
+  // Collapse scans no higher than HighestGround, so it must see piled dirt.
+  if (discTop < HighestGround) HighestGround = discTop;
+  DrawDisc(x, y, r);
+  if (BoreShot)
+    CollapseGround(Wrap16(x - r), Wrap16(x + r), Wrap16(y + r));
+  else
+    CollapseGround(Wrap16(x - r), Wrap16(x + r), 338);
+}
+
+void DigCrater(int16_t x, int16_t y) {
+  SetColour(0);
+  const int16_t r = BlastTimes(6);
+  DrawDisc(x, y, r);
+  CollapseGround(Wrap16(x - r), Wrap16(x + r), Wrap16(y + r));
+}
+
+}  // namespace
+
+void FireShot(int player, int16_t muzzleX, int16_t muzzleY) {
+  if (StrikeShot) {
+    StrikeAtRandom();
+    return;
+  }
+  ShowFinalAim(player);
+  const FlightEnd shot = FlyShell(Power[player], Angle[player], muzzleX, muzzleY,
+                                  static_cast<int16_t>(TankColor[player] + 8), 1, true, true);
+  switch (shot.hitColour) {
+    case 4:
+    case 1: {
+      // A direct hit ends the shot: the trail stays and nothing is dug.
+      DestructionBlast(shot.endX, shot.endY);
+      Destroyed[shot.hitColour == 4 ? 1 : 2] = true;
+      return;
+    }
+    case 5:
+      HitSkyTarget();
+      // The trail covered the hit pixel; the erasing flight must stop on it
+      // again even when the target has fallen away meanwhile.
+      WritePixel(shot.endX, shot.endY, 5);
+      break;
+    case 2:
+      ImpactBlast(shot.endX, shot.endY);
+      break;
+    default:
+      // The shell fell out through the bottom of the field: nothing to blast.
+      break;
+  }
+  SpeakerOff();
+  const FlightEnd erased = FlyShell(Power[player], Angle[player], muzzleX, muzzleY, 0, 1, false, true);
+  SpeakerOff();
+  if (DirtShot)
+    LayDisc(erased.endX, erased.endY);
+  else if (erased.hitColour == 2)
+    DigCrater(erased.endX, erased.endY);
+  SettleTanks();
+}

@@ -1,0 +1,77 @@
+#include <algorithm>
+#include <cmath>
+
+#include "ballistics/ballistics.h"
+#include "platform/surface.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+#include "sound/sound.h"
+
+namespace {
+
+// The tone of a speed, wrapped to 16 bits as the machine's integer did. A
+// shell may fall for a long time, so the speed can outgrow any integer type:
+// wrap the rounded value as a double before converting.
+int16_t ToneFor(double value) {
+  if (!std::isfinite(value)) return 0;
+  double wrapped = std::fmod(std::round(value), 65536.0);
+  if (wrapped < 0) wrapped += 65536.0;
+  if (wrapped >= 32768.0) wrapped -= 65536.0;
+  return static_cast<int16_t>(static_cast<int>(wrapped));
+}
+
+}  // namespace
+
+bool IsStopColour(int colour) { return colour == 1 || colour == 2 || colour == 4 || colour == 5; }
+
+// Every flight ends: gravity lowers VY by at least 0.96 a step, so after a
+// bounded number of steps (about 2 * Power / 0.96 plus the fall to the
+// bottom) the shell moves down and keeps moving down; the walls only turn VX,
+// the ceiling only turns a rising shell down. Once below the surface and
+// falling it can never meet a pixel again, so the flight ends there.
+FlightEnd FlyShell(int16_t power, int16_t angle, int16_t startX, int16_t startY,
+                   int16_t trailColour, int16_t stepScale, bool sound, bool trail) {
+  // A step scale below 1 would never bring the shell down; callers pass 1 or 2.
+  const int scale = stepScale < 1 ? 1 : stepScale;
+  const double theta = Theta(angle);
+  double vy = -(power * std::cos(theta));
+  double vx = power * std::sin(theta);
+  double x = startX;
+  double y = startY;
+  const double k = 0.003 * scale;
+  const bool ceiling = SettingValue[CeilingBounce] == 1;
+
+  FlightEnd end;
+  for (;;) {
+    if (sound) PlayTone(ToneFor(2 * vy + 200));
+    x = (k * vx + x) + k * Wind;
+    y = y - k * vy;
+    FlightSteps = Wrap16(FlightSteps + 1);
+    if (x < 1) {
+      vx = -vx;
+      x = 1;
+    }
+    if (x > 638) {
+      vx = -vx;
+      x = 638;
+    }
+    if (y < 22 && ceiling) {
+      vy = -vy;
+      y = 22;
+    }
+    if (sound) PlayTone(ToneFor(5 * vy + 600));
+    // Only a row on the surface or the first one below it is ever reported;
+    // far above the screen nothing is read and the row may not fit 16 bits.
+    end.endY = static_cast<int16_t>(std::clamp(y, -32768.0, double{BelowField}));
+    end.endX = static_cast<int16_t>(x);
+    end.hitColour = 0;
+    if (y > 21) {
+      end.hitColour = ReadPixel(end.endX, end.endY);
+      if (trail && end.hitColour != 2) WritePixel(end.endX, end.endY, trailColour);
+    }
+    vy = vy - 0.96 * scale;
+    if (IsStopColour(end.hitColour)) return end;
+    if (y >= BelowField && vy < 0) return end;
+  }
+}

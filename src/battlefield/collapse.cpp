@@ -1,0 +1,39 @@
+#include "battlefield/battlefield.h"
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "turns/turns.h"
+
+namespace {
+
+// Counts the ground between baseY and HighestGround and packs it down onto
+// baseY, one pixel taller than counted, blanking the rows it came from.
+void PackColumn(int x, int baseY) {
+  int count = 0;
+  int top = baseY;
+  for (int y = baseY; y >= HighestGround; --y) {
+    if (ReadPixel(x, y) != 2) continue;
+    ++count;
+    top = y;
+  }
+  if (count == 0) return;
+  SetColour(0);
+  DrawLine(x, top, x, baseY - count + 1);
+  SetColour(2);
+  DrawLine(x, baseY, x, baseY - count);
+}
+
+}  // namespace
+
+void CollapseGround(int16_t xFrom, int16_t xTo, int16_t baseY) {
+  SpeakerOff();
+  DrawBottomBar();
+  if (SettingValue[GroundCollapse] == 0) return;
+  const int from = xFrom < 1 ? 1 : xFrom;
+  const int to = xTo > 639 ? 639 : xTo;
+  const int base = baseY > 337 ? 337 : baseY;
+  SetColour(2);
+  DrawLine(1, 337, 638, 337);
+  for (int x = from; x <= to; ++x) PackColumn(x, base);
+}

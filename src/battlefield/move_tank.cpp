@@ -1,0 +1,38 @@
+#include "battlefield/battlefield.h"
+#include "platform/surface.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "sound/sound.h"
+
+namespace {
+
+// Where a tank lands that finds no ground at its new column.
+constexpr int16_t NoGroundTankY = 327;
+
+int16_t RestingY(int x) {
+  for (int y = HighestGround; y <= 337; ++y)
+    if (ReadPixel(x, y) == 2) return static_cast<int16_t>(y - 5);
+  return NoGroundTankY;
+}
+
+}  // namespace
+
+void MoveTank(int player, int16_t step) {
+  if (SettingValue[TankMoving] == 0) {
+    ErrorBeep();
+    return;
+  }
+  TurnSpent = true;
+  LastKey = 13;
+  SetColour(15);
+  DrawCircle(TankX[player], TankY[player], 10);
+  SetFill(1, 0);
+  FillRegion(TankX[player], TankY[player], 15);
+  SetColour(0);
+  DrawCircle(TankX[player], TankY[player], 10);
+  CollapseGround(static_cast<int16_t>(TankX[player] - 10), static_cast<int16_t>(TankX[player] + 10),
+                 static_cast<int16_t>(TankY[player] + 10));
+  TankColumn[player] = static_cast<int16_t>(TankColumn[player] + step);
+  TankX[player] = static_cast<int16_t>(10 * TankColumn[player] + 5);
+  TankY[player] = RestingY(TankX[player]);
+}

@@ -1,0 +1,56 @@
+#include <string>
+
+#include "ballistics/ballistics.h"
+#include "battlefield/battlefield.h"
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+#include "sound/sound.h"
+
+namespace {
+
+// A tank with no ground under it at all comes to rest with its test pixel on
+// the floor row, the lowest place inside the play area.
+constexpr int LowestTankY = 337 - 9;
+
+bool StandsOnGround(int player) { return ReadPixel(TankX[player], TankY[player] + 9) == 2; }
+
+void DropTank(int player) {
+  while (!StandsOnGround(player) && SettingValue[TanksFall] == 1 && TankY[player] < LowestTankY) {
+    PlayTone(Wrap16(400 - TankY[player]));
+    EraseTank(player);
+    ++TankY[player];
+    Energy[player] = Wrap16(Energy[player] - 1);
+    PlayTone(Wrap16(600 - TankY[player]));
+    DrawTank(player);
+  }
+}
+
+void ShowEnergy(int player, int left) {
+  SetFill(1, Energy[player] < 40 ? 14 : 7);
+  SetColour(0);
+  FillRect(left, 4, left + 98, 14);
+  TextAt(left + 5, 6, "Status " + IntToText(Energy[player]) + "%");
+}
+
+}  // namespace
+
+void SettleTanks() {
+  for (int p = 1; p <= 2; ++p) {
+    if (!Destroyed[p]) {
+      DrawTank(p);
+      DropTank(p);
+    }
+    // A tank already out of energy blasts again at every settling.
+    if (Energy[p] < 1) {
+      Destroyed[p] = true;
+      DestructionBlast(TankX[p], TankY[p]);
+      Energy[p] = 0;
+    }
+  }
+  ShowEnergy(1, 145);
+  ShowEnergy(2, 395);
+  SpeakerOff();
+}

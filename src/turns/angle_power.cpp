@@ -1,0 +1,135 @@
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+#include "sound/sound.h"
+#include "turns/turns.h"
+
+namespace {
+
+constexpr uint8_t Enter = 13;
+constexpr uint8_t Esc = 27;
+constexpr uint8_t UpScan = 72;
+constexpr uint8_t DownScan = 80;
+constexpr uint8_t RightScan = 77;
+constexpr uint8_t LeftScan = 75;
+constexpr uint8_t CtrlRightScan = 116;
+constexpr uint8_t CtrlLeftScan = 115;
+
+std::string AngleText(int player) { return "Angle: " + IntToText(Angle[player]); }
+std::string PowerText(int player) { return "Power: " + IntToText(Power[player]); }
+
+void DrawPointer(int player, Offset offset) {
+  SetColour(14);
+  DrawLine(TankX[player], TankY[player], TankX[player] + offset.dx, TankY[player] + offset.dy);
+}
+
+// The fill also wipes out the barrel pointer.
+void DrawTank(int player) {
+  SetColour(15);
+  SetFill(1, TankColor[player]);
+  DrawCircle(TankX[player], TankY[player], 10);
+  FillRegion(TankX[player], TankY[player], 15);
+}
+
+void TurnAngle(int player, uint8_t scan) {
+  int delta = 0;
+  if (scan == RightScan) delta = -1;
+  if (scan == LeftScan) delta = 1;
+  if (scan == CtrlRightScan) delta = -5;
+  if (scan == CtrlLeftScan) delta = 5;
+  Angle[player] = static_cast<int16_t>(Angle[player] + delta);
+}
+
+void ChangePower(int player, uint8_t scan) {
+  int delta = 0;
+  if (scan == RightScan) delta = 1;
+  if (scan == LeftScan) delta = -1;
+  if (scan == CtrlRightScan) delta = 10;
+  if (scan == CtrlLeftScan) delta = -10;
+  Power[player] = static_cast<int16_t>(Power[player] + delta);
+}
+
+void KeepAngleInBounds(int player) {
+  if (Angle[player] < 0) {
+    ErrorBeep();
+    Angle[player] = 0;
+  }
+  if (Angle[player] > 180) {
+    ErrorBeep();
+    Angle[player] = 180;
+  }
+}
+
+void KeepPowerInBounds(int player) {
+  if (Power[player] > 999) {
+    ErrorBeep();
+    Power[player] = 999;
+  }
+  const int most = 10 * Energy[player];
+  if (Power[player] > most) {
+    ErrorBeep();
+    Power[player] = static_cast<int16_t>(most);
+  }
+  if (Power[player] < 0) {
+    ErrorBeep();
+    Power[player] = 0;
+  }
+}
+
+}  // namespace
+
+void EditAngle(int player) {
+  const int x = HudX[player];
+  Offset pointer;
+  do {
+    SetColour(15);
+    SetFill(1, 7);
+    FillRect(x + 50, 0, x + 86, 8);
+    TextAt(x, 1, AngleText(player));
+    pointer = BarrelOffset(Angle[player], 9, 7);
+    DrawPointer(player, pointer);
+
+    LastKey = ReadKeyTimed();
+    if (LastKey == 0) {
+      LastKey = NextKey();
+      TurnAngle(player, LastKey);
+    } else {
+      HandleSpecialKey(LastKey, player);
+    }
+    KeepAngleInBounds(player);
+    DrawTank(player);
+  } while (LastKey != Enter && LastKey != Esc && LastKey != DownScan);
+
+  DrawPointer(player, pointer);
+  SetColour(8);
+  TextAt(x, 1, AngleText(player));
+}
+
+void EditPower(int player, bool displayOnly) {
+  const int x = HudX[player];
+  do {
+    SetColour(15);
+    SetFill(1, 7);
+    FillRect(x + 45, 10, x + 86, 18);
+    KeepPowerInBounds(player);
+    TextAt(x, 10, PowerText(player));
+
+    if (displayOnly) {
+      LastKey = UpScan;
+      break;
+    }
+    LastKey = ReadKeyTimed();
+    if (LastKey == 0) {
+      LastKey = ReadKeyTimed();
+      ChangePower(player, LastKey);
+    } else {
+      const int16_t column = TankColumn[player];
+      HandleSpecialKey(LastKey, player);
+      if (TankColumn[player] != column) DrawTank(player);
+    }
+  } while (LastKey != Enter && LastKey != Esc && LastKey != UpScan);
+
+  SetColour(8);
+  TextAt(x, 10, PowerText(player));
+}
