@@ -93,6 +93,13 @@ void Bar(Point from, Point to, double width, int colour) {
           colour);
 }
 
+// Every other pixel of the rectangle in colour, the rest left as it was.
+void Checker(int x1, int y1, int x2, int y2, int colour) {
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1 + (y & 1); x <= x2; x += 2) WritePixel(x, y, colour);
+  }
+}
+
 // A fixed scatter of points, the same on every run.
 struct Scatter {
   uint32_t state;
@@ -250,15 +257,14 @@ void DrawTitlePicture() {
 
 // The match palette: the entries the match sets over the EGA colours.
 void SetMatchLevels() {
-  SetPaletteLevels(0, 11, 11, 11);
-  SetPaletteLevels(2, 10, 31, 19);
-  SetPaletteLevels(5, 60, 40, 25);
-  SetPaletteLevels(13, 30, 20, 10);
-  for (int entry : {0, 2, 5, 13, 6}) MapPaletteEntry(entry, entry);
-  SetPaletteLevels(0, 11, 11, 11);
-  SetPaletteLevels(2, 10, 31, 19);
-  SetPaletteLevels(5, 60, 40, 25);
-  SetPaletteLevels(13, 30, 20, 10);
+  const struct {
+    int entry, red, green, blue;
+  } levels[] = {{0, 11, 11, 11}, {2, 10, 31, 19}, {5, 60, 40, 25}, {13, 30, 20, 10}};
+  for (const auto& l : levels) {
+    MapPaletteEntry(l.entry, l.entry);
+    SetPaletteLevels(l.entry, l.red, l.green, l.blue);
+  }
+  MapPaletteEntry(6, 6);
 }
 
 constexpr int WinWidth = 190, WinHeight = 106;
@@ -271,8 +277,7 @@ void DrawWinPicture(int player) {
   FillRect(0, 0, w - 1, h - 1);
   SetFill(1, 1);
   FillRect(2, 2, w - 3, h - 3);
-  SetFill(9, 9);
-  FillRect(2, 40, w - 3, 55);
+  Checker(2, 40, w - 3, 55, 9);
   SetFill(1, 9);
   FillRect(2, 56, w - 3, h - 3);
   SetFill(1, 3);
@@ -300,14 +305,51 @@ void DrawWinPicture(int player) {
   Tank(w / 2.0, ground + 3, 2.5, player == 1 ? 1 : -1, 35, player == 1 ? red : blue, true);
 }
 
-// The icon: the player's tank facing the field, on colour 0 (transparent).
+// The icon, player 1's tank facing right, pixel by pixel: W rim, L light
+// body, R body, T tread, G wheel, "." transparent (colour 0). Player 2's
+// tank is the mirror image in blue.
+constexpr const char* IconRowsFacingRight[20] = {
+    "......................................", "...................................WW.",
+    "................................WWWLW.", "..............................WWLLWW..",
+    "............WWWWWWWW.......WWWLLWW....", "..........WWLLLLLLLLWW...WWLLLWW......",
+    ".........WLLLRRRRRRRRWWWWLLWWW........", ".........WLRRRRRRRRRRRRWWWW...........",
+    ".........WRRRRRRRRRRRRRRRW............", "...WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW....",
+    "..WLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLW..", ".WRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRW.",
+    "..WRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRW..", "...WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW...",
+    "....TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT....", "...TTGGGTTGGGTTGGGTTGGGTTGGGTTGGGTT...",
+    "...TTGTGTTGTGTTGTGTTGTGTTGTGTTGTGTT...", "...TTGGGTTGGGTTGGGTTGGGTTGGGTTGGGTT...",
+    "....TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT....", "......................................",
+};
+
 void DrawIconTank(int player) {
   SetFill(1, 0);
   FillRect(0, 0, 37, 19);
-  const TankLook red{4, 12, 15, 8, 7, 12};
-  const TankLook blue{1, 9, 15, 8, 7, 9};
-  Tank(player == 1 ? 19.5 : 18.5, 18.5, 0.78, player == 1 ? 1 : -1, 22, player == 1 ? red : blue,
-       false);
+  const int body = player == 1 ? 4 : 1, light = player == 1 ? 12 : 9;
+  for (int j = 0; j < 20; ++j) {
+    for (int i = 0; i < 38; ++i) {
+      int colour = 0;
+      switch (IconRowsFacingRight[j][i]) {
+        case 'W':
+          colour = 15;
+          break;
+        case 'L':
+          colour = light;
+          break;
+        case 'R':
+          colour = body;
+          break;
+        case 'T':
+          colour = 8;
+          break;
+        case 'G':
+          colour = 7;
+          break;
+        default:
+          break;
+      }
+      WritePixel(player == 1 ? i : 37 - i, j, colour);
+    }
+  }
 }
 
 // ---- Files ----
@@ -401,7 +443,8 @@ bool WritePreviews(const std::string& dir) {
   SetColour(14);
   TextAt(275, 167, "is Low on Energy!");
   written = WritePng(dir + "/match.png") && written;
-  written = WritePng(dir + "/icons-zoom.png", 90, 0, 460, 24, 2) && written;
+  written = WritePng(dir + "/icon1-zoom.png", 93, 0, 42, 22, 8) && written;
+  written = WritePng(dir + "/icon2-zoom.png", 506, 0, 42, 22, 8) && written;
   written = WritePng(dir + "/box-zoom.png", 215, 145, 210, 50, 3) && written;
 
   SetFill(1, 8);

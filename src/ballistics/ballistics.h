@@ -30,3 +30,9 @@ int16_t BlastTimes(int n);
 
 // The outlines of radius r, r - 1, ..., 1 in the current colour: a disc.
 void DrawDisc(int16_t x, int16_t y, int16_t r);
+
+// One of the sky target's shells fired back along a straight line, with its
+// blast, erasing pass, crater and collapse. lastRow carries the row of the
+// latest step from shell to shell, for the pitch. True when it destroyed a
+// tank, which ends the target's reaction.
+bool ReturnShot(int16_t& lastRow);

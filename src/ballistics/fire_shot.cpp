@@ -71,7 +71,9 @@ void FireShot(int player, int16_t muzzleX, int16_t muzzleY) {
   SpeakerOff();
   const FlightEnd erased = FlyShell(Power[player], Angle[player], muzzleX, muzzleY, 0, 1, false, true);
   SpeakerOff();
-  if (DirtShot)
+  // A shell that fell out through the bottom piles no dirt and digs nothing.
+  const bool fellOut = erased.endY >= BelowField;
+  if (DirtShot && !fellOut)
     LayDisc(erased.endX, erased.endY);
   else if (erased.hitColour == 2)
     DigCrater(erased.endX, erased.endY);

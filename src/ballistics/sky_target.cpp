@@ -1,0 +1,75 @@
+#include "ballistics/ballistics.h"
+#include "battlefield/battlefield.h"
+#include "platform/surface.h"
+#include "shell/game_state.h"
+#include "sound/sound.h"
+
+namespace {
+
+void DrawTarget() {
+  SetColour(13);
+  SetFill(1, 5);
+  DrawCircle(TargetX, TargetY, 15);
+  FillRegion(TargetX, TargetY, 13);
+}
+
+void WipeTarget() {
+  SetFill(1, 0);
+  FillRegion(TargetX, TargetY, 13);
+  SetColour(0);
+  DrawCircle(TargetX, TargetY, 15);
+}
+
+// The target drops in 4-row steps until ground lies 16 rows under its
+// centre or it reaches the bottom bar.
+void DropTarget() {
+  while (ReadPixel(TargetX, TargetY + 16) != 2 && TargetY < 339) {
+    PlayTone(Wrap16(200 - TargetY));
+    WipeTarget();
+    TargetY = Wrap16(TargetY + 4);
+    DrawTarget();
+  }
+}
+
+void TargetFalls() {
+  SetColour(13);
+  DrawCircle(TargetX, TargetY, 15);
+  PlayClip("glass", "4");
+  DropTarget();
+  DestructionBlast(TargetX, TargetY);
+  SetColour(0);
+  const int16_t radius = BlastTimes(30);
+  for (int r = 1; r <= radius; ++r) DrawCircle(TargetX, TargetY, r);
+  SetColour(15);
+  DrawCircle(TargetX, TargetY, 15);
+  SetFill(1, 0);
+  FillRegion(TargetX, TargetY, 15);
+  SetColour(0);
+  DrawCircle(TargetX, TargetY, 15);
+  CollapseGround(Wrap16(TargetX - radius), Wrap16(TargetX + radius), Wrap16(TargetY + radius));
+}
+
+void TargetFiresBack() {
+  SetColour(13);
+  DrawCircle(TargetX, TargetY, 15);
+  SetColour(8);
+  TextAt(TargetX - 11, TargetY - 6, "o o");
+  PlayClip("woo", "3");
+  // The first shell has no previous row to take its pitch from: it starts
+  // from the target's own row.
+  int16_t lastRow = TargetY;
+  for (int k = 1; k <= 5; ++k)
+    if (ReturnShot(lastRow)) return;
+  SettleTanks();
+}
+
+}  // namespace
+
+void HitSkyTarget() {
+  TargetHits = Wrap16(TargetHits - 1);
+  DirtShot = false;
+  if (TargetHits < 1)
+    TargetFalls();
+  else
+    TargetFiresBack();
+}

@@ -1,0 +1,174 @@
+#include "settings/title_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "settings/credits.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "sound/sound.h"
+
+int16_t SelectedRow = 1;
+int16_t PreviousRow = 1;
+
+namespace {
+
+constexpr uint8_t EnterKey = 13;
+constexpr uint8_t EscKey = 27;
+
+constexpr uint8_t UpScan = 72;
+constexpr uint8_t DownScan = 80;
+constexpr uint8_t LeftScan = 75;
+constexpr uint8_t RightScan = 77;
+constexpr uint8_t CtrlLeftScan = 115;
+constexpr uint8_t CtrlRightScan = 116;
+
+const std::string Banner = " FLARNOX 3.0  " + std::string(BannerCredit) + " ";
+
+void DrawTitle() {
+  SetGreyPalette(0);
+  SetFill(1, 7);
+  FillRect(0, 0, 639, 349);
+  SetTextSize(2);
+  SetColour(0);
+  TextAt(2, 10, Banner);
+  SetColour(13);
+  TextAt(3, 11, Banner);
+  SetTextSize(1);
+  DrawSettingsList();
+  SetColour(15);
+  TextAt(424, 264, "   Use Arrow Keys");
+  TextAt(424, 280, "   ENTER to Start");
+  TextAt(424, 296, "     ESC to Exit");
+  TextAt(424, 312, "   S)ave R)estore");
+  DrawImage(375, 50, TitlePicture);
+  SetGreyPalette(5);
+}
+
+void DiscardWaitingKeys() {
+  while (KeyWaiting()) NextKey();
+}
+
+void TextCentredOn192(int y, std::string_view text) {
+  TextAt(192 - 4 * static_cast<int>(text.size()), y, text);
+}
+
+void ShowClipPlayerCredits() {
+  SetColour(10);
+  TextCentredOn192(300, ClipPlayerCredit);
+  TextCentredOn192(310, ClipPlayerName);
+}
+
+void FillValueField(int row, int colour) {
+  SetFill(1, colour);
+  FillRect(192, 8 * (row + 7), 232, 8 * (row + 8) - 1);
+}
+
+// The selection wraps over the listed rows and never leaves the table: with
+// an empty list it stays on row 1. After R has loaded fewer rows it may rest
+// on a row no longer listed; Left and Right then change that row's stored
+// value, which is still a row of the table.
+int LastListedRow() {
+  return std::clamp<int>(SettingCount, 1, MaxSettings);
+}
+
+void SelectRow(int row) {
+  if (row < 1) row = LastListedRow();
+  if (row > LastListedRow()) row = 1;
+  SelectedRow = static_cast<int16_t>(row);
+}
+
+void LowerSelectedValue(int step) {
+  const int row = SelectedRow;
+  SettingValue[row] =
+      static_cast<int16_t>(std::max<int>(SettingValue[row] - step, SettingMin[row]));
+}
+
+void RaiseSelectedValue(int step) {
+  const int row = SelectedRow;
+  SettingValue[row] =
+      static_cast<int16_t>(std::min<int>(SettingValue[row] + step, SettingMax[row]));
+}
+
+void ActOnScanCode(uint8_t scan) {
+  switch (scan) {
+    case UpScan:
+      SelectRow(SelectedRow - 1);
+      break;
+    case DownScan:
+      SelectRow(SelectedRow + 1);
+      break;
+    case LeftScan:
+      LowerSelectedValue(1);
+      break;
+    case RightScan:
+      RaiseSelectedValue(1);
+      break;
+    case CtrlLeftScan:
+      LowerSelectedValue(5);
+      break;
+    case CtrlRightScan:
+      RaiseSelectedValue(5);
+      break;
+    default:
+      ErrorBeep();
+      break;
+  }
+}
+
+void ActOnCharacter(uint8_t ch) {
+  switch (ch) {
+    case 'R':
+      LoadSettings();
+      DrawSettingsList();
+      break;
+    case 'S':
+      SaveSettings();
+      break;
+    case EscKey:
+      TextScreen();
+      EndProgram(0);
+    case EnterKey:
+      break;
+    default:
+      ErrorBeep();
+      break;
+  }
+}
+
+void DrawDemoPlayers() {
+  if (SettingValue[DemoMode] != 1) return;
+  SettingValue[Player1Kind] = static_cast<int16_t>(RandomBelow(5) + 2);
+  SettingValue[Player2Kind] = static_cast<int16_t>(RandomBelow(5) + 2);
+}
+
+}  // namespace
+
+void TitleScreen() {
+  DrawTitle();
+  SelectedRow = 1;
+  PreviousRow = 1;
+  DiscardWaitingKeys();
+  uint8_t key = 0;
+  do {
+    if (SettingValue[DigitalSound] == 1) ShowClipPlayerCredits();
+    FillValueField(SelectedRow, 4);
+    ShowSettingValue(SelectedRow, 14);
+    key = UpperCase(NextKey());
+    PreviousRow = SelectedRow;
+    if (key == 0) {
+      ActOnScanCode(NextKey());
+    } else {
+      ActOnCharacter(key);
+    }
+    FillValueField(PreviousRow, 5);
+    ShowSettingValue(PreviousRow, 7);
+    PreviousRow = SelectedRow;
+  } while (key != EnterKey);
+  SeedRandom();
+  DrawDemoPlayers();
+  BlastSize = SettingValue[BlastScale];
+  TurnsLeft = SettingValue[MatchRounds];
+}

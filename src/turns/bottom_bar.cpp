@@ -1,0 +1,27 @@
+#include "platform/surface.h"
+#include "settings/credits.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+#include "turns/turns.h"
+
+namespace {
+
+std::string PlayerName(int player) {
+  if (AiStep[player] > 0) return "DavuDedE" + IntToText(SettingValue[player]);
+  return "Player#" + IntToText(static_cast<int16_t>(player));
+}
+
+}  // namespace
+
+void DrawBottomBar() {
+  SetFill(1, 7);
+  FillRect(1, 339, 638, 349);
+  SetColour(8);
+  DrawLine(1, 338, 639, 338);
+  SetColour(0);
+  TextAt(5, 341, PlayerName(1));
+  TextAt(555, 341, PlayerName(2));
+  SetColour(8);
+  TextAt(176, 340, std::string("FLARNOX 3.0  ") + BannerCredit);
+}

@@ -1,0 +1,155 @@
+#include "ballistics/ballistics.h"
+#include "battlefield/battlefield.h"
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "robot/robot.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+#include "shell/pictures.h"
+#include "sound/sound.h"
+#include "turns/turns.h"
+
+namespace {
+
+constexpr uint8_t Enter = 13;
+constexpr uint8_t Esc = 27;
+
+void StartMatch() {
+  FirstPlayer = static_cast<int16_t>(RandomBelow(2) + 1);
+  for (int p = 1; p <= 2; ++p) {
+    Wins[p] = 0;
+    Shots[p] = 0;
+    AiStep[p] = static_cast<int16_t>(4 * SettingValue[p] - 3);
+  }
+  Opponent[1] = 2;
+  Opponent[2] = 1;
+  HudX[1] = 5;
+  HudX[2] = 555;
+  LastKey = 255;
+}
+
+void StartRound() {
+  for (int p = 1; p <= 2; ++p) {
+    Destroyed[p] = false;
+    Angle[p] = 75;
+    AiBestMiss[p] = 0;
+    Power[p] = 450;
+    Energy[p] = 100;
+  }
+  TargetHits = SettingValue[TargetStrength];
+  Angle[2] = 115;
+  GenerateBattlefield();
+  SettleTanks();
+
+  CurrentPlayer = FirstPlayer;
+  FirstPlayer = static_cast<int16_t>(FirstPlayer == 2 ? 1 : FirstPlayer + 1);
+  // Against the computer a human may open every round.
+  if (SettingValue[Player1Kind] + SettingValue[Player2Kind] > 0 && SettingValue[HumanFirst] == 1) {
+    if (SettingValue[Player1Kind] == 0) CurrentPlayer = 1;
+    if (SettingValue[Player2Kind] == 0) CurrentPlayer = 2;
+  }
+}
+
+void WarnLowEnergy(int player) {
+  if (Energy[player] < 20) {
+    ShowMessageBox(player);
+    SetColour(14);
+    TextAt(275, 167, "is Low on Energy!");
+    LastKey = NextKey();
+    DrawImage(220, 150, BoxSave);
+  }
+  if (Energy[player] < 10) PlayClip("notdead", "4");
+}
+
+// False when Esc ended the match.
+bool HumanTurn(int player) {
+  WarnLowEnergy(player);
+  LastSecond = 99;
+  SecondsLeft = static_cast<int16_t>(SettingValue[TurnSeconds] + 1);
+  EditPower(player, true);
+  do {
+    EditAngle(player);
+    if (LastKey == Esc) return false;
+    if (LastKey != Enter) {
+      EditPower(player, false);
+      if (LastKey == Esc) return false;
+    }
+  } while (LastKey != Enter);
+
+  if (!TurnSpent) {
+    const Offset muzzle = BarrelOffset(Angle[player], 9, 7);
+    FireShot(player, static_cast<int16_t>(TankX[player] + muzzle.dx),
+             static_cast<int16_t>(TankY[player] + muzzle.dy));
+  }
+  return true;
+}
+
+// Shots may have chipped the field's side edges and the sky target.
+void RedrawFrameAndTarget() {
+  SetColour(7);
+  DrawLine(0, 20, 0, 349);
+  DrawLine(639, 20, 639, 349);
+  if (TargetHits > 0) {
+    SetColour(13);
+    SetFill(1, 5);
+    DrawCircle(TargetX, TargetY, 15);
+    FillRegion(TargetX, TargetY, 13);
+  }
+}
+
+bool TankDestroyed() { return Destroyed[1] || Destroyed[2]; }
+
+// False when Esc ended the match.
+bool PlayTurn(int player) {
+  TurnSpent = false;
+  DirtShot = false;
+  StrikeShot = false;
+  BoreShot = false;
+  PressSpacePrompt();
+  if (TankDestroyed()) return true;
+
+  if (AiStep[player] < 1) {
+    if (!HumanTurn(player)) return false;
+  } else {
+    RobotTurn(player, Opponent[player]);
+    if (LastKey == Esc) return false;
+  }
+  Shots[player] = static_cast<int16_t>(Shots[player] + 1);
+  RedrawFrameAndTarget();
+  return true;
+}
+
+// False when Esc ended the match.
+bool PlayRoundTurns() {
+  do {
+    for (int player = CurrentPlayer; player <= 2; ++player) {
+      if (!PlayTurn(player)) return false;
+    }
+    CurrentPlayer = 1;
+  } while (!TankDestroyed());
+  return true;
+}
+
+void EndRound() {
+  if (Destroyed[1]) {
+    Wins[2] = static_cast<int16_t>(Wins[2] + 1);
+    PlayClip("applause", "3");
+  }
+  if (Destroyed[2]) {
+    Wins[1] = static_cast<int16_t>(Wins[1] + 1);
+    PlayClip("Ill_be_b", "4");
+  }
+  ShowRoundSummary();
+}
+
+}  // namespace
+
+void PlayMatch() {
+  StartMatch();
+  do {
+    StartRound();
+    if (!PlayRoundTurns()) return;
+    EndRound();
+  } while (TurnsLeft != 0);
+}

@@ -1,0 +1,61 @@
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+#include "sound/sound.h"
+#include "turns/turns.h"
+
+namespace {
+
+constexpr uint8_t Esc = 27;
+
+std::string AccuracyText(int player) {
+  if (Shots[player] <= 0) return " Accuracy 0%";
+  const double percent = static_cast<double>(Wins[player]) / Shots[player] * 100;
+  return " Accuracy " + IntToText(static_cast<int16_t>(RoundHalfAway(percent))) + "%";
+}
+
+void ShowPlayerColumn(int player, int firstX, int x) {
+  TextAt(firstX, 210, AccuracyText(player));
+  TextAt(x, 225, "    Games: " + IntToText(Wins[player]));
+  TextAt(x, 240, "    Shots: " + IntToText(Shots[player]));
+}
+
+}  // namespace
+
+void ShowRoundSummary() {
+  DrawBottomBar();
+  SetFill(1, 8);
+  FillRect(100, 75, 540, 270);
+  SetFill(1, 7);
+  FillRect(110, 85, 530, 260);
+  DrawImage(120, 95, WinPicture[1]);
+  DrawImage(330, 95, WinPicture[2]);
+
+  TurnsLeft = static_cast<int16_t>(TurnsLeft - 1);
+  SetColour(8);
+  TextAt(268, 220, "Turns Left: " + IntToText(TurnsLeft));
+  SetColour(0);
+  ShowPlayerColumn(1, 127, 112);
+  ShowPlayerColumn(2, 396, 382);
+
+  SetColour(15);
+  // Keys typed during the round are no answer to this prompt.
+  while (KeyWaiting()) LastKey = NextKey();
+  if (TurnsLeft > 0) {
+    TextAt(280, 248, "Press a Key");
+    if (SettingValue[DemoMode] == 0) {
+      LastKey = NextKey();
+    } else {
+      WaitMs(4000);
+    }
+  } else {
+    TextAt(280, 248, " Press ESC ");
+    PlayClip("game$ove", "3");
+    do {
+      LastKey = NextKey();
+    } while (LastKey != Esc);
+  }
+  if (LastKey == Esc) TurnsLeft = 0;
+}

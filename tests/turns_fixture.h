@@ -1,0 +1,99 @@
+// What the tests of turns, the computer player and whole matches share: the
+// default settings, a small flat field with both tanks on it, and readers of
+// the surface and of the recorded events.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "battlefield/battlefield.h"
+#include "platform/font.h"
+#include "platform/surface.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "test_backend.h"
+
+class TurnsTest : public testing::Test {
+ protected:
+  static constexpr uint8_t Right = 77, Left = 75, CtrlRight = 116, CtrlLeft = 115, Up = 72,
+                           Down = 80, Home = 71;
+  static constexpr int16_t FieldTop = 300;
+
+  void SetUp() override {
+    ASSERT_EQ(OpenScreen(4, 1), 0);
+    SettingCount = 20;
+    // The values of the settings file the game ships with.
+    const int16_t defaults[21] = {0, 0, 3, 0, 3, 1, 1, 3, 9, 1, 1, 0, 1, 1, 5, 1, 0, 1, 0, 1, 1};
+    for (int k = 0; k <= 20; ++k) SettingValue[k] = defaults[k];
+    SettingValue[Player2Kind] = 0;
+    AiStep = {0, -3, -3};
+    HudX = {0, 5, 555};
+    Opponent = {0, 2, 1};
+    Wins = {0, 0, 0};
+    Shots = {0, 0, 0};
+    Angle = {0, 75, 115};
+    Power = {0, 450, 450};
+    Energy = {0, 100, 100};
+    Destroyed = {false, false, false};
+    AiBestMiss = {0, 0, 0};
+    TurnSpent = DirtShot = BoreShot = StrikeShot = false;
+    LastKey = 255;
+    LastSecond = 99;
+    SecondsLeft = 1;
+    TargetHits = 0;
+    Wind = 0;
+    FlightSteps = 0;
+  }
+
+  // Level ground from FieldTop down to the floor, the tanks standing on it.
+  void FlatField(int16_t column1 = 10, int16_t column2 = 50) {
+    SetFill(1, 2);
+    FillRect(1, FieldTop, 638, 337);
+    HighestGround = FieldTop;
+    PlaceTank(1, column1);
+    PlaceTank(2, column2);
+    SettleTanks();
+  }
+
+  static void PlaceTank(int player, int16_t column) {
+    TankColumn[player] = column;
+    TankX[player] = static_cast<int16_t>(10 * column + 5);
+    TankY[player] = FieldTop - 9;
+  }
+
+  // True when every pixel of text's glyphs at (x, y) has the colour.
+  static bool ShowsText(int x, int y, std::string_view text, int colour) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const GlyphRows& glyph = Glyph(static_cast<uint8_t>(text[i]));
+      for (int row = 0; row < 8; ++row)
+        for (int bit = 0; bit < 8; ++bit)
+          if ((glyph[row] >> (7 - bit) & 1) &&
+              ReadPixel(x + static_cast<int>(i) * 8 + bit, y + row) != colour)
+            return false;
+    }
+    return true;
+  }
+
+  static int CountColour(int x1, int y1, int x2, int y2, int colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += ReadPixel(x, y) == colour;
+    return n;
+  }
+
+  int TonesOf(int hz) const {
+    int n = 0;
+    for (const auto& e : backend.events) n += e.kind == TestBackend::Event::Tone && e.value == hz;
+    return n;
+  }
+
+  std::vector<std::string> ClipsPlayed() const {
+    std::vector<std::string> clips;
+    for (const auto* run : backend.Runs()) clips.push_back(run->args.back());
+    return clips;
+  }
+
+  TestBackend backend;
+};
