@@ -104,7 +104,7 @@ TEST_F(IconDrawingTest, MessageBoxDrawsFrameInsideAndIconAndPutsTheScreenBack) {
 
   EXPECT_EQ(Screen.fillPattern, 1);
   EXPECT_EQ(Screen.fillColour, 7);
-  for (const auto [x, y, colour] :
+  for (const auto& [x, y, colour] :
        std::vector<std::tuple<int, int, int>>{{220, 150, 8},
                                               {420, 190, 8},
                                               {224, 170, 8},

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "files_temp_dir.h"
+#include "platform/sdl_launch.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
 #include "test_backend.h"
@@ -81,6 +85,44 @@ TEST_F(SoundTest, PlayClipSwitchesTheSpeakerOffEvenWithDigitalSoundOff) {
     PlayClip("bang", "4");
     EXPECT_EQ(Kinds(), std::vector<Kind>{Kind::ToneOff}) << setting;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs programs for real through the platform's launcher and waits for them.
+class LaunchingBackend : public TestBackend {
+ public:
+  void Run(const std::string& program, const std::vector<std::string>& args) override {
+    TestBackend::Run(program, args);
+    const auto child = StartProgram(program, args);
+    if (!child) return;
+    while (!ProgramEnded(*child)) usleep(1000);
+  }
+};
+
+class ClipLaunchTest : public GameDirectoryTest {
+ protected:
+  void SetUp() override {
+    GameDirectoryTest::SetUp();
+    SettingValue[DigitalSound] = 1;
+  }
+  LaunchingBackend machine;
+};
+
+TEST_F(ClipLaunchTest, ThePlayerInTheCurrentDirectoryGetsTheClipArguments) {
+  WriteFile("remac.exe", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >>ran.txt\n");
+  std::filesystem::permissions("remac.exe", std::filesystem::perms::owner_all);
+  PlayClip("game$ove", "3");
+  PlayClip("kaboom", "1");
+  EXPECT_EQ(ReadFile("ran.txt"), "[-S3][-@][game$ove.sou][-S1][-@][kaboom.sou]");
+}
+
+TEST_F(ClipLaunchTest, AMissingPlayerIsSkippedSilently) {
+  PlayClip("bang", "4");
+  EXPECT_EQ(machine.Runs().size(), 1u);
+  EXPECT_TRUE(machine.ConsoleLines().empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/pace_costs.h"
 #include "platform/surface.h"
 #include "test_backend.h"
 
@@ -647,16 +648,16 @@ TEST(SurfacePacing, EachOperationPacesOnceWithItsCost) {
     void (*draw)();
     int64_t microseconds;
   } cases[] = {
-      {"write pixel", [] { WritePixel(5, 5, 3); }, 600},
-      {"write pixel off the surface", [] { WritePixel(-5, 5, 3); }, 600},
-      {"palette levels", [] { SetPaletteLevels(6, 1, 2, 3); }, 17000},
-      {"line of 10 pixels", [] { DrawLine(0, 0, 9, 0); }, 400},
-      {"line off the surface", [] { DrawLine(-100, 0, -10, 30); }, 0},
-      {"line clipped to 50 pixels", [] { DrawLine(100, 300, 100, 32767); }, 2000},
-      {"text of 3 glyphs", [] { TextAt(0, 0, "abc"); }, 60},
-      {"text off the surface", [] { TextAt(-100, 0, "abc"); }, 0},
-      {"rect of 20000 pixels", [] { FillRect(0, 0, 199, 99); }, 1000},
-      {"region of the whole screen", [] { FillRegion(300, 300, 9); }, 11200},
+      {"write pixel", [] { WritePixel(5, 5, 3); }, WritePixelCost.For(1)},
+      {"write pixel off the surface", [] { WritePixel(-5, 5, 3); }, WritePixelCost.For(0)},
+      {"palette levels", [] { SetPaletteLevels(6, 1, 2, 3); }, PaletteCost.For(1)},
+      {"line of 10 pixels", [] { DrawLine(0, 0, 9, 0); }, LineCost.For(10)},
+      {"line off the surface", [] { DrawLine(-100, 0, -10, 30); }, LineCost.For(0)},
+      {"line clipped to 50 pixels", [] { DrawLine(100, 300, 100, 32767); }, LineCost.For(50)},
+      {"text of 3 glyphs", [] { TextAt(0, 0, "abc"); }, GlyphCost.For(3)},
+      {"text off the surface", [] { TextAt(-100, 0, "abc"); }, GlyphCost.For(0)},
+      {"rect of 20000 pixels", [] { FillRect(0, 0, 199, 99); }, FillCost.For(20000)},
+      {"region of the whole screen", [] { FillRegion(300, 300, 9); }, FillCost.For(640 * 350)},
   };
   for (const Case& c : cases) {
     backend.paceCalls = 0;

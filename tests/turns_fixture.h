@@ -15,6 +15,19 @@
 #include "shell/game_state.h"
 #include "test_backend.h"
 
+// True when every pixel of text's glyphs at (x, y) has the colour.
+inline bool ShowsText(int x, int y, std::string_view text, int colour) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const GlyphRows& glyph = Glyph(static_cast<uint8_t>(text[i]));
+    for (int row = 0; row < 8; ++row)
+      for (int bit = 0; bit < 8; ++bit)
+        if ((glyph[row] >> (7 - bit) & 1) &&
+            ReadPixel(x + static_cast<int>(i) * 8 + bit, y + row) != colour)
+          return false;
+  }
+  return true;
+}
+
 class TurnsTest : public testing::Test {
  protected:
   static constexpr uint8_t Right = 77, Left = 75, CtrlRight = 116, CtrlLeft = 115, Up = 72,
@@ -61,19 +74,6 @@ class TurnsTest : public testing::Test {
     TankColumn[player] = column;
     TankX[player] = static_cast<int16_t>(10 * column + 5);
     TankY[player] = FieldTop - 9;
-  }
-
-  // True when every pixel of text's glyphs at (x, y) has the colour.
-  static bool ShowsText(int x, int y, std::string_view text, int colour) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const GlyphRows& glyph = Glyph(static_cast<uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row)
-        for (int bit = 0; bit < 8; ++bit)
-          if ((glyph[row] >> (7 - bit) & 1) &&
-              ReadPixel(x + static_cast<int>(i) * 8 + bit, y + row) != colour)
-            return false;
-    }
-    return true;
   }
 
   static int CountColour(int x1, int y1, int x2, int y2, int colour) {

@@ -69,6 +69,10 @@ FlightEnd FlyShell(int16_t power, int16_t angle, int16_t startX, int16_t startY,
     if (y > 21) {
       end.hitColour = ReadPixel(end.endX, end.endY);
       if (trail && end.hitColour != 2) WritePixel(end.endX, end.endY, trailColour);
+    } else if (trail) {
+      // Over the top bar nothing is drawn, yet the step takes its time: a
+      // write off the surface is paced like any other and shows nothing.
+      WritePixel(end.endX, -1, trailColour);
     }
     vy = vy - 0.96 * scale;
     if (IsStopColour(end.hitColour)) return end;

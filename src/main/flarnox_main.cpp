@@ -1,2 +1,11 @@
-// Placeholder entry until its backend lands.
-int main() { return 0; }
+// The game in its window.
+#define SDL_MAIN_HANDLED
+#include "platform/sdl_backend.h"
+#include "shell/startup.h"
+
+int main() {
+  SDL_SetMainReady();
+  SdlBackend backend;
+  InstallBackend(&backend);
+  RunFlarnox();
+}

@@ -1,2 +1,73 @@
-// Placeholder entry until its backend lands.
-int main() { return 0; }
+// flarnox-headless: the game on the headless backend, from a key script.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless_backend.h"
+#include "platform/headless_options.h"
+#include "shell/startup.h"
+
+namespace {
+
+[[noreturn]] void Refuse(int code, const std::string& message) {
+  std::fprintf(stderr, "flarnox-headless: %s\n", message.c_str());
+  if (code == UsageFault) std::fputs("Try 'flarnox-headless --help'.\n", stderr);
+  std::exit(code);
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Paths of the command line are meant from where the runner was started,
+// before it moves into the game directory.
+std::string FromHere(const std::string& path) {
+  if (path.empty()) return path;
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedOptions parsed =
+      ParseRunnerArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) Refuse(UsageFault, parsed.error);
+  const RunnerOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(RunnerUsage, stdout);
+    std::fputs("\n", stdout);
+    std::fputs(ScriptHelp, stdout);
+    return 0;
+  }
+
+  std::string scriptText = options.keys;
+  if (scriptText.starts_with('@')) {
+    const auto text = ReadFile(scriptText.substr(1));
+    if (!text) Refuse(InputMissing, "cannot read the script " + scriptText.substr(1));
+    scriptText = *text;
+  }
+  HeadlessSetup setup;
+  setup.script = ParseScript(scriptText);
+  if (!setup.script.error.empty()) Refuse(UsageFault, "in the script: " + setup.script.error);
+  setup.startMs = options.startMs;
+  setup.framesDir = FromHere(options.framesDir);
+  setup.logPath = FromHere(options.logPath);
+
+  HeadlessBackend backend(std::move(setup));
+  if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);
+  if (chdir(options.gameDir.c_str()) != 0) {
+    Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
+  }
+  InstallBackend(&backend);
+  RunFlarnox();
+}

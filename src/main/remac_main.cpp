@@ -1,6 +1,6 @@
 // remac.exe, the clip player the game runs for every digital sound:
 //   remac.exe -S<variant> -@ <name>.sou
-// plays the clip at variant x 5512.5 samples a second and ends when it has
+// plays the clip at variant x 11025 / 2 samples a second and ends when it has
 // played. It never complains: a missing or broken clip, bad arguments or no
 // audio device all end it at once, silently, with exit code 0, so the game
 // simply goes on without the sound.

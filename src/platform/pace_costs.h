@@ -14,10 +14,10 @@ struct PaceCost {
   constexpr int64_t For(int64_t units) const { return perCallUs + units * perUnitNs / 1000; }
 };
 
-// One trail pixel per flight step: a 2000-step shot takes about 1.2 s.
-inline constexpr PaceCost WritePixelCost{600, 0};
+// One trail pixel per flight step: a 2000-step shot takes about 3 s.
+inline constexpr PaceCost WritePixelCost{1500, 0};
 inline constexpr PaceCost LineCost{0, 40'000};
-inline constexpr PaceCost CircleCost{0, 40'000};
+inline constexpr PaceCost CircleCost{3000, 40'000};
 inline constexpr PaceCost FillCost{0, 50};
 inline constexpr PaceCost GlyphCost{0, 20'000};
 // A palette change waits for the display's vertical retrace; this is what

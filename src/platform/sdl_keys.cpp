@@ -26,13 +26,13 @@ constexpr std::array<ExtendedKey, 10> GreyKeys{{
     {SDLK_DELETE, ScanCode::Del, 147},
 }};
 
-struct KeypadKey {
+struct PadKey {
   SDL_Keycode key;
   char digit;
   SDL_Keycode greyKey;  // what the key is with num lock off
 };
 
-constexpr std::array<KeypadKey, 11> KeypadKeys{{
+constexpr std::array<PadKey, 11> PadKeys{{
     {SDLK_KP_0, '0', SDLK_INSERT},
     {SDLK_KP_1, '1', SDLK_END},
     {SDLK_KP_2, '2', SDLK_DOWN},
@@ -56,7 +56,9 @@ constexpr uint8_t FirstCtrlFunctionKey = 94;
 constexpr uint8_t FirstAltFunctionKey = 104;
 constexpr uint8_t ShiftTab = 15;
 
-PcKey Extended(uint8_t scan) { return {0, scan}; }
+PcKey Extended(uint8_t scan) {
+  return {0, scan};
+}
 
 std::optional<PcKey> GreyKey(SDL_Keycode key, bool ctrl) {
   for (const ExtendedKey& grey : GreyKeys) {
@@ -74,7 +76,9 @@ std::optional<PcKey> FunctionKey(SDL_Keycode key, bool shift, bool ctrl, bool al
   return Extended(static_cast<uint8_t>(FirstFunctionKey + n));
 }
 
-std::optional<PcKey> Character(char ch) { return PcKey{static_cast<uint8_t>(ch), 0}; }
+std::optional<PcKey> Character(char ch) {
+  return PcKey{static_cast<uint8_t>(ch), 0};
+}
 
 std::optional<PcKey> KeypadKey(SDL_Keycode key, bool shift, bool ctrl, bool numLock) {
   switch (key) {
@@ -91,7 +95,7 @@ std::optional<PcKey> KeypadKey(SDL_Keycode key, bool shift, bool ctrl, bool numL
     default:
       break;
   }
-  for (const KeypadKey& pad : KeypadKeys) {
+  for (const PadKey& pad : PadKeys) {
     if (pad.key != key) continue;
     // Shift inverts num lock on the keypad.
     if (numLock != shift && !ctrl) return Character(pad.digit);

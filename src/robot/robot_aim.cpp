@@ -75,9 +75,9 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
     Pulse(pulse);
 
     const Offset muzzle = BarrelOffset(static_cast<int16_t>(a), 11.5, 7.5);
-    const FlightEnd end = FlyShell(power, static_cast<int16_t>(a),
-                                   static_cast<int16_t>(TankX[player] + muzzle.dx),
-                                   static_cast<int16_t>(TankY[player] + muzzle.dy), 8, 2, false, false);
+    const FlightEnd end =
+        FlyShell(power, static_cast<int16_t>(a), static_cast<int16_t>(TankX[player] + muzzle.dx),
+                 static_cast<int16_t>(TankY[player] + muzzle.dy), 8, 2, false, false);
     lastHitColour = end.hitColour;
     // A shell that left through the bottom of the field tells nothing about
     // where it would land: the search goes on without it.

@@ -74,10 +74,14 @@ int LastListedRow() {
   return std::clamp<int>(SettingCount, 1, MaxSettings);
 }
 
-void SelectRow(int row) {
-  if (row < 1) row = LastListedRow();
-  if (row > LastListedRow()) row = 1;
-  SelectedRow = static_cast<int16_t>(row);
+void SelectPreviousRow() {
+  const int row = SelectedRow - 1;
+  SelectedRow = static_cast<int16_t>(row < 1 ? LastListedRow() : row);
+}
+
+void SelectNextRow() {
+  const int row = SelectedRow + 1;
+  SelectedRow = static_cast<int16_t>(row > LastListedRow() ? 1 : row);
 }
 
 void LowerSelectedValue(int step) {
@@ -95,10 +99,10 @@ void RaiseSelectedValue(int step) {
 void ActOnScanCode(uint8_t scan) {
   switch (scan) {
     case UpScan:
-      SelectRow(SelectedRow - 1);
+      SelectPreviousRow();
       break;
     case DownScan:
-      SelectRow(SelectedRow + 1);
+      SelectNextRow();
       break;
     case LeftScan:
       LowerSelectedValue(1);

@@ -16,8 +16,12 @@ constexpr uint8_t LeftScan = 75;
 constexpr uint8_t CtrlRightScan = 116;
 constexpr uint8_t CtrlLeftScan = 115;
 
-std::string AngleText(int player) { return "Angle: " + IntToText(Angle[player]); }
-std::string PowerText(int player) { return "Power: " + IntToText(Power[player]); }
+std::string AngleText(int player) {
+  return "Angle: " + IntToText(Angle[player]);
+}
+std::string PowerText(int player) {
+  return "Power: " + IntToText(Power[player]);
+}
 
 void DrawPointer(int player, Offset offset) {
   SetColour(14);

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/surface.h"
 #include "settings/credits.h"
 #include "settings/settings.h"
@@ -23,5 +25,5 @@ void DrawBottomBar() {
   TextAt(5, 341, PlayerName(1));
   TextAt(555, 341, PlayerName(2));
   SetColour(8);
-  TextAt(176, 340, std::string("FLARNOX 3.0  ") + BannerCredit);
+  TextAt(176, 340, "FLARNOX 3.0  " + std::string(BannerCredit));
 }

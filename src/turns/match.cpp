@@ -98,7 +98,9 @@ void RedrawFrameAndTarget() {
   }
 }
 
-bool TankDestroyed() { return Destroyed[1] || Destroyed[2]; }
+bool TankDestroyed() {
+  return Destroyed[1] || Destroyed[2];
+}
 
 // False when Esc ended the match.
 bool PlayTurn(int player) {

@@ -1,0 +1,125 @@
+// What the game benchmarks share: a machine that never sleeps, the shipped
+// settings, and a round set up the way the match flow sets one up. The clock
+// starts at noon and moves only by the game's waits and drawing work, so every
+// run builds the same fields and plays the same match.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battlefield/battlefield.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "settings/settings.h"
+#include "shell/game_state.h"
+#include "shell/startup.h"
+
+namespace bench {
+
+constexpr int64_t Noon = 12 * 3600 * 1000;
+
+// A player at the keyboard who answers every wait with Space (the "Press
+// Space" prompt waits) and every blocking key read with Esc (the last round
+// summary's " Press ESC ").
+class Machine final : public Backend {
+ public:
+  Machine() {
+    InstallBackend(this);
+    ClearKeyBuffer();
+  }
+  ~Machine() override {
+    ClearKeyBuffer();
+    InstallBackend(nullptr);
+  }
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  int64_t looks = 0;
+
+  void RestartClock() {
+    nowUs_ = Noon * 1000;
+    ClearKeyBuffer();
+  }
+
+  bool OpenDisplay() override { return true; }
+  void ShowText() override {}
+  // The computer player looks at the keyboard once per trial flight.
+  void Look() override { ++looks; }
+  void BlockForKey() override { PushKey(27, 0); }
+  void Wait(int ms) override {
+    nowUs_ += int64_t{ms} * 1000;
+    if (BufferedKeys() == 0) PushKey(' ', 0);
+  }
+  int64_t TimeOfDayMs() override { return nowUs_ / 1000 % (24 * 3600 * 1000); }
+  void Pace(int64_t microseconds) override { nowUs_ += microseconds; }
+  void Tone(uint16_t) override {}
+  void ToneOff() override {}
+  void Run(const std::string&, const std::vector<std::string>&) override {}
+  void ConsoleClear() override {}
+  void ConsoleLine(std::string_view) override {}
+  [[noreturn]] void Exit(int code) override { std::exit(code); }
+
+ private:
+  int64_t nowUs_ = Noon * 1000;
+};
+
+// The values of data/flarnox3.dat as shipped.
+inline void UseShippedSettings() {
+  constexpr int16_t shipped[21] = {0, 0, 3, 0, 3, 1, 1, 3, 9, 1, 1, 0, 1, 1, 5, 1, 0, 1, 0, 1, 1};
+  SettingCount = 20;
+  for (int k = 0; k <= 20; ++k) SettingValue[k] = shipped[k];
+}
+
+// Blank pictures of the shipped sizes: drawing them costs what the real ones do.
+inline void MakePictures() {
+  const auto blank = [](int width, int height, int bytes) {
+    std::vector<uint8_t> block(static_cast<size_t>(bytes), 0);
+    block[0] = static_cast<uint8_t>((width - 1) & 0xFF);
+    block[1] = static_cast<uint8_t>((width - 1) >> 8);
+    block[2] = static_cast<uint8_t>((height - 1) & 0xFF);
+    block[3] = static_cast<uint8_t>((height - 1) >> 8);
+    return block;
+  };
+  BoxSave.assign(static_cast<size_t>(ImageBytes(220, 150, 420, 190)), 0);
+  TitlePicture = blank(264, 206, TitlePictureBytes);
+  WinPicture[1] = blank(190, 106, WinPictureBytes);
+  WinPicture[2] = blank(190, 106, WinPictureBytes);
+}
+
+// A freshly opened match screen, as the main loop hands it to the match.
+inline void OpenMatchScreen() {
+  OpenGraphics();
+  SetMatchPalette();
+}
+
+// The state the match flow gives a round before it builds the field.
+inline void StartRoundState() {
+  for (int p = 1; p <= 2; ++p) {
+    AiStep[p] = static_cast<int16_t>(4 * SettingValue[p] - 3);
+    Destroyed[p] = false;
+    Angle[p] = 75;
+    AiBestMiss[p] = 0;
+    Power[p] = 450;
+    Energy[p] = 100;
+  }
+  Angle[2] = 115;
+  Opponent = {0, 2, 1};
+  HudX = {0, 5, 555};
+  TargetHits = SettingValue[TargetStrength];
+  BlastSize = SettingValue[BlastScale];
+}
+
+// The first round's field of a match that starts at noon.
+inline void BuildNoonField(Machine& machine) {
+  machine.RestartClock();
+  OpenMatchScreen();
+  StartRoundState();
+  GenerateBattlefield();
+  SettleTanks();
+}
+
+}  // namespace bench

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/console.h"
+#include "platform/png_frame.h"
+#include "platform_headless_fixture.h"
+
+TEST_F(HeadlessTest, TypesOneKeyAtATimeWhenTheGameWaitsForOne) {
+  auto machine = Machine("a Up Enter");
+  EXPECT_EQ(NextKey(), 'a');
+  EXPECT_EQ(BufferedKeys(), 0);
+  EXPECT_EQ(NextKey(), 0);
+  EXPECT_EQ(NextKey(), 72);
+  EXPECT_EQ(NextKey(), 13);
+  try {
+    NextKey();
+    FAIL() << "the script was used up";
+  } catch (const ScriptedMachine::Ended& end) {
+    EXPECT_EQ(end.code, 99);
+  }
+}
+
+TEST_F(HeadlessTest, ALookTypesOnlyPollKeys) {
+  auto machine = Machine("a poll:b");
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(NextKey(), 'a');
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(NextKey(), 'b');
+}
+
+TEST_F(HeadlessTest, ThrowingWaitingKeysAwayEatsNoScriptKey) {
+  auto machine = Machine("Space");
+  while (KeyWaiting()) NextKey();
+  EXPECT_EQ(NextKey(), ' ');
+}
+
+TEST_F(HeadlessTest, WaitingForAKeyMovesTheClockToTheKeysTime) {
+  auto machine = Machine("wait:1500 a wait:200 wait:300 b");
+  EXPECT_EQ(NextKey(), 'a');
+  EXPECT_EQ(machine->NowMs(), Noon + 1500);
+  EXPECT_EQ(NextKey(), 'b');
+  EXPECT_EQ(machine->NowMs(), Noon + 2000);
+}
+
+TEST_F(HeadlessTest, WaitsTypeAKeyOnceItsTimeHasCome) {
+  auto machine = Machine("wait:300 b");
+  int waits = 0;
+  while (!KeyWaiting()) {
+    WaitMs(125);
+    ++waits;
+  }
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(NextKey(), 'b');
+}
+
+TEST_F(HeadlessTest, ALoopPollingTheClockGetsTheKeyOnTime) {
+  auto machine = Machine("wait:2000 Enter");
+  PaceDrawing(1000);
+  const int firstSecond = ClockSeconds();
+  do {
+    ClockSeconds();
+    SpeakerOff();
+  } while (!KeyWaiting());
+  EXPECT_EQ(firstSecond, 0);
+  EXPECT_NEAR(static_cast<double>(machine->NowMs()), Noon + 2000, 2);
+  EXPECT_EQ(NextKey(), 13);
+}
+
+TEST_F(HeadlessTest, AClockReadBetweenDrawingsTypesNothing) {
+  auto machine = Machine("Space");
+  PaceDrawing(1000);
+  SeedRandom();
+  PaceDrawing(1000);
+  EXPECT_EQ(BufferedKeys(), 0);
+  EXPECT_EQ(NextKey(), ' ');
+}
+
+TEST_F(HeadlessTest, AGroupIsTypedAllAtOnce) {
+  auto machine = Machine("{ a Left c } d { poll:x y }");
+  EXPECT_EQ(NextKey(), 'a');
+  EXPECT_EQ(BufferedKeys(), 2);
+  EXPECT_EQ(NextKey(), 0);
+  EXPECT_EQ(NextKey(), 75);
+  EXPECT_EQ(NextKey(), 'c');
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(NextKey(), 'd');
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(BufferedKeys(), 2);
+}
+
+TEST_F(HeadlessTest, ASnapIsTakenWhenTheGameNextWaitsForAKey) {
+  auto machine = Machine("snap:one a wait:100 snap:two");
+  WritePixel(5, 6, 9);
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_FALSE(std::filesystem::exists(FramePath("one")));
+  EXPECT_EQ(NextKey(), 'a');
+  EXPECT_TRUE(std::filesystem::exists(FramePath("one")));
+  WritePixel(5, 6, 10);
+  EXPECT_THROW(NextKey(), ScriptedMachine::Ended);
+  const auto two = ReadPng(FramePath("two"));
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->rows[6][5], 10);
+  EXPECT_TRUE(std::filesystem::exists(FramePath("final")));
+}
+
+TEST_F(HeadlessTest, TheEndOfTheScriptEndsTheRunWithCode99) {
+  auto machine = Machine("a");
+  EXPECT_EQ(NextKey(), 'a');
+  EXPECT_THROW(NextKey(), ScriptedMachine::Ended);
+  EXPECT_TRUE(std::filesystem::exists(FramePath("final")));
+  EXPECT_EQ(ReadFile(LogPath()), "{\"t\":43200000,\"ev\":\"exit\",\"code\":99}\n");
+}
+
+TEST_F(HeadlessTest, ATimedWaitWithTheScriptUsedUpEndsTheRunOnceTheLastWaitPassed) {
+  auto machine = Machine("a wait:1000");
+  EXPECT_EQ(NextKey(), 'a');
+  int waits = 0;
+  try {
+    for (;;) {
+      WaitMs(125);
+      ++waits;
+    }
+  } catch (const ScriptedMachine::Ended& end) {
+    EXPECT_EQ(end.code, 99);
+  }
+  EXPECT_EQ(waits, 7);
+  EXPECT_EQ(machine->NowMs(), Noon + 1000);
+}
+
+TEST_F(HeadlessTest, LogsTheSpeakerProgramsConsoleAndEnd) {
+  auto machine = Machine("wait:10000");
+  SpeakerTone(400);
+  SpeakerTone(400);
+  SpeakerTone(-1);
+  SpeakerOff();
+  SpeakerOff();
+  WaitMs(5);
+  RunProgram("remac.exe", "-S2 -@ kaboom.sou");
+  ConsoleLine("say \"hi\"\\\x01\xB0");
+  try {
+    EndProgram(3);
+    FAIL() << "the program did not end";
+  } catch (const ScriptedMachine::Ended& end) {
+    EXPECT_EQ(end.code, 3);
+  }
+  EXPECT_EQ(ReadFile(LogPath()),
+            "{\"t\":43200000,\"ev\":\"tone\",\"hz\":400}\n"
+            "{\"t\":43200000,\"ev\":\"tone\",\"hz\":65535}\n"
+            "{\"t\":43200000,\"ev\":\"off\"}\n"
+            "{\"t\":43200005,\"ev\":\"run\",\"program\":\"remac.exe\",\"line\":\"-S2 -@ "
+            "kaboom.sou\"}\n"
+            "{\"t\":43200005,\"ev\":\"console\",\"text\":\"say \\\"hi\\\"\\\\\\u0001\\u00b0\"}\n"
+            "{\"t\":43200005,\"ev\":\"exit\",\"code\":3}\n");
+  EXPECT_TRUE(std::filesystem::exists(FramePath("final")));
+}
+
+TEST_F(HeadlessTest, FramesHoldColourIndicesAndThePaletteInEffect) {
+  SetPaletteLevels(2, 10, 95, 19);
+  MapPaletteEntry(6, 6);
+  WritePixel(0, 0, 2);
+  WritePixel(639, 349, 15);
+  WritePixel(320, 100, 6);
+  const std::string path = (dir_ / "frame.png").string();
+  ASSERT_TRUE(WriteFramePng(path, Screen));
+
+  const auto frame = ReadPng(path);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 640u);
+  EXPECT_EQ(frame->height, 350u);
+  EXPECT_EQ(frame->bitDepth, 8);
+  EXPECT_EQ(frame->colourType, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_EQ(frame->palette.size(), 16u);
+  const auto colour = [&](int entry) {
+    const png_color& c = frame->palette[entry];
+    return std::vector<int>{c.red, c.green, c.blue};
+  };
+  EXPECT_EQ(colour(0), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(colour(2), (std::vector<int>{40, 125, 77}));
+  EXPECT_EQ(colour(6), (std::vector<int>{170, 170, 0}));
+  EXPECT_EQ(colour(8), (std::vector<int>{85, 85, 85}));
+  EXPECT_EQ(colour(15), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(frame->rows[0][0], 2);
+  EXPECT_EQ(frame->rows[349][639], 15);
+  EXPECT_EQ(frame->rows[100][320], 6);
+  EXPECT_EQ(frame->rows[100][321], 0);
+}

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ballistics/ballistics.h"
+#include "platform/console.h"
+#include "robot/robot.h"
+#include "shell/helpers.h"
+#include "turns/turns.h"
+#include "turns_fixture.h"
+
+namespace {
+
+// What a search should find, worked out trial by trial from the rules: the
+// sweep from a0 down, the own-tank miss, the direct hit ending it, and trials
+// that leave through the bottom of the field left out.
+struct Search {
+  int16_t angle = 0;
+  int16_t bestMiss = 9999;
+  int hitColour = 0;
+  int16_t steps = 0;
+  int stopX = 0;
+  int lastColour = 0;
+  int trials = 0;
+};
+
+Search ReferenceSearch(int p, int q, int a0, int16_t power) {
+  Search s;
+  s.stopX = TankX[p];
+  FlightSteps = 1;
+  for (int a = a0; a >= 1; a -= AiStep[p]) {
+    ++s.trials;
+    const Offset m = BarrelOffset(static_cast<int16_t>(a), 11.5, 7.5);
+    const FlightEnd end =
+        FlyShell(power, static_cast<int16_t>(a), static_cast<int16_t>(TankX[p] + m.dx),
+                 static_cast<int16_t>(TankY[p] + m.dy), 8, 2, false, false);
+    s.lastColour = end.hitColour;
+    if (!IsStopColour(end.hitColour)) continue;
+    int miss = TankX[q] - end.endX;
+    if (end.hitColour == TankColor[p]) miss = 999;
+    const bool direct = end.hitColour == TankColor[q];
+    if (direct || std::abs(miss) < std::abs(s.bestMiss)) {
+      s = {static_cast<int16_t>(a),
+           static_cast<int16_t>(miss),
+           end.hitColour,
+           FlightSteps,
+           end.endX,
+           end.hitColour,
+           s.trials};
+    }
+    if (direct) break;
+  }
+  return s;
+}
+
+class RobotTest : public TurnsTest {
+ protected:
+  static constexpr int64_t SeedMs = 12 * 3600 * 1000 + 4321;
+
+  void SetUp() override {
+    TurnsTest::SetUp();
+    SettingValue[SpeakerSound] = 0;
+  }
+  void MakeComputer(int player, int level) {
+    SettingValue[player] = static_cast<int16_t>(level);
+    AiStep[player] = static_cast<int16_t>(4 * level - 3);
+  }
+  void Seed() {
+    backend.nowMs = SeedMs - 1;
+    SeedRandom();
+  }
+  // Runs a search from a known seed and leaves the random generator where the
+  // search began, for the test to draw the same numbers.
+  void Aim(int p) {
+    Seed();
+    RobotAim(p, 3 - p, Angle[p], Power[p]);
+    Seed();
+  }
+};
+
+TEST_F(RobotTest, RechargesBelowFortyFiveAndFiresNothing) {
+  FlatField();
+  MakeComputer(1, 1);
+  Energy[1] = 44;
+  RobotTurn(1, 2);
+  EXPECT_EQ(Energy[1], 69);
+  EXPECT_TRUE(TurnSpent);
+  EXPECT_EQ(LastKey, 13);
+  EXPECT_EQ(FlightSteps, 0);
+  EXPECT_EQ(Angle[1], 75);
+}
+
+TEST_F(RobotTest, AimsAndFiresFromFortyFive) {
+  FlatField();
+  MakeComputer(1, 6);
+  Energy[1] = 45;
+  Seed();
+  RobotTurn(1, 2);
+  EXPECT_FALSE(TurnSpent);
+  EXPECT_NE(FlightSteps, 0);
+  EXPECT_EQ(Energy[1], 45);
+  EXPECT_NE(AiBestMiss[1], 0);
+}
+
+TEST_F(RobotTest, PowerIsCorrectedByHalfThePreviousMissWithinBounds) {
+  struct Case {
+    int player;
+    int16_t bestMiss, energy, power, expected;
+  } cases[] = {
+      {1, 0, 100, 450, 450},  {1, 0, 30, 450, 300},   {1, 120, 100, 450, 510},
+      {2, -7, 100, 450, 453}, {1, -7, 100, 450, 447}, {2, 120, 100, 450, 390 + 10},
+      {1, 0, 100, 380, 400},  {1, 0, 100, 730, 700},  {1, 0, 50, 620, 500},
+      {2, 0, 100, 999, 700},
+  };
+  FlatField();
+  for (const Case& c : cases) {
+    MakeComputer(c.player, 1);
+    AiBestMiss[c.player] = c.bestMiss;
+    Energy[c.player] = c.energy;
+    Power[c.player] = c.power;
+    backend.TypeAhead(27);  // the search stops at its first look, the power set
+    RobotAim(c.player, 3 - c.player, Angle[c.player], Power[c.player]);
+    EXPECT_EQ(Power[c.player], c.expected) << c.player << " " << c.bestMiss << " " << c.power;
+  }
+}
+
+TEST_F(RobotTest, EscWhileThinkingStopsAtOnceAndLeavesTheBar) {
+  FlatField();
+  MakeComputer(1, 1);
+  DrawBottomBar();
+  backend.TypeAhead(27);
+  RobotTurn(1, 2);
+  EXPECT_EQ(LastKey, 27);
+  EXPECT_EQ(FlightSteps, 1);
+  EXPECT_EQ(Angle[1], 75);
+  EXPECT_TRUE(ShowsText(272, 341, "Thinking....", 15));
+  EXPECT_TRUE(ShowsText(5, 341, "DavuDedE1", 15));
+  EXPECT_EQ(ReadPixel(151, 340), 6);
+}
+
+TEST_F(RobotTest, OtherKeysWhileThinkingChangeNothing) {
+  FlatField();
+  MakeComputer(2, 2);
+  Aim(2);
+  const int16_t quietAngle = Angle[2];
+  const int16_t quietMiss = AiBestMiss[2];
+  Angle[2] = 115;
+  AiBestMiss[2] = 0;
+  backend.TypeAtLook('x');
+  Aim(2);
+  EXPECT_EQ(Angle[2], quietAngle);
+  EXPECT_EQ(AiBestMiss[2], quietMiss);
+  EXPECT_EQ(LastKey, 'x');
+}
+
+// What the whole aim should come to, drawing the random numbers in the order
+// of the rules: start offset, dirt draw, fallback jitter, aim error.
+struct Aimed {
+  Search search;
+  int16_t angle;
+  bool fallback;
+};
+
+Aimed ExpectedAim(int p, int16_t startAngle, int16_t power) {
+  const int a0 = 180 - RandomBelow(AiStep[p]);
+  const Search s = ReferenceSearch(p, 3 - p, a0, power);
+  if (SettingValue[DirtAndBoreShots] == 1) RandomBelow(100);
+  int angle = s.angle;
+  const bool fallback =
+      std::abs(TankX[p] - s.stopX) < std::abs(s.bestMiss) || s.lastColour == TankColor[p];
+  if (fallback) angle = startAngle + RandomBelow(7) - 3;
+  if (SettingValue[p] > 3) {
+    const int k = SettingValue[p] - 3;
+    angle += RandomBelow(4 * k) - 2 * k;
+  }
+  return {s, static_cast<int16_t>(angle), fallback};
+}
+
+TEST_F(RobotTest, SweepsFromTheStartAngleAndDrawsRandomNumbersInOrder) {
+  struct Case {
+    int player, level;
+    int16_t dirtAndBore;
+  } cases[] = {{1, 1, 0}, {1, 1, 1}, {2, 2, 0}, {1, 4, 0}, {2, 4, 1}, {1, 6, 1}, {2, 6, 0}};
+  for (const Case& c : cases) {
+    FlatField(10, 50);
+    MakeComputer(c.player, c.level);
+    SettingValue[DirtAndBoreShots] = c.dirtAndBore;
+    Angle[c.player] = 100;
+    AiBestMiss[c.player] = 0;
+    Aim(c.player);
+    const int16_t steps = FlightSteps;
+    const Aimed expected = ExpectedAim(c.player, 100, Power[c.player]);
+    EXPECT_EQ(steps, FlightSteps) << c.player << " level " << c.level;
+    EXPECT_EQ(AiBestMiss[c.player], expected.search.bestMiss) << c.player << " level " << c.level;
+    EXPECT_EQ(Angle[c.player], expected.angle) << c.player << " level " << c.level;
+    const int error = Angle[c.player] - (expected.fallback ? 100 : expected.search.angle);
+    const int k = c.level > 3 ? c.level - 3 : 0;
+    EXPECT_GE(error, expected.fallback ? -3 - 2 * k : -2 * k);
+    EXPECT_LE(error, expected.fallback ? 3 + 2 * k - (k > 0) : (k > 0 ? 2 * k - 1 : 0));
+  }
+}
+
+TEST_F(RobotTest, LevelOneSearchStopsAtTheFirstDirectHitAndRestoresTheBar) {
+  FlatField(10, 50);
+  MakeComputer(1, 1);
+  SettingValue[DirtAndBoreShots] = 0;
+  DrawBottomBar();
+  const int64_t pacedBefore = backend.pacedMicroseconds;
+  Aim(1);
+  RandomBelow(1);
+  const Search expected = ReferenceSearch(1, 2, 180, 450);
+  ASSERT_EQ(expected.hitColour, TankColor[2]);
+  EXPECT_LT(expected.trials, 180);
+  EXPECT_EQ(Angle[1], expected.angle);
+  EXPECT_EQ(AiBestMiss[1], expected.bestMiss);
+  EXPECT_FALSE(DirtShot || BoreShot);
+  // One pulse of the bar per trial, each charged a display retrace.
+  EXPECT_GE(backend.pacedMicroseconds - pacedBefore, 17'000 * expected.trials);
+  EXPECT_TRUE(ShowsText(5, 341, "DavuDedE1", 0));
+  EXPECT_EQ(CountColour(151, 340, 488, 348, 6), 0);
+}
+
+TEST_F(RobotTest, DirtShotWhenTheDrawIsBelowTenAfterALongSearch) {
+  for (bool lowDraw : {true, false}) {
+    // A clock whose dirt draw, after the start offset, falls as wanted.
+    int64_t ms = SeedMs;
+    for (;; ms += 10) {
+      backend.nowMs = ms - 1;
+      SeedRandom();
+      RandomBelow(1);
+      if ((RandomBelow(100) < 10) == lowDraw) break;
+    }
+    FlatField(10, 50);
+    MakeComputer(1, 1);
+    DirtShot = BoreShot = false;
+    backend.nowMs = ms - 1;
+    SeedRandom();
+    RobotAim(1, 2, Angle[1], Power[1]);
+    EXPECT_EQ(DirtShot, lowDraw);
+    EXPECT_FALSE(BoreShot);
+  }
+}
+
+class RobotFieldTest : public RobotTest {
+ protected:
+  // The opponent's column without its tank: no trial can hit it directly.
+  void HideTank(int player) {
+    SetFill(1, 0);
+    FillRect(TankX[player] - 11, FieldTop - 20, TankX[player] + 11, FieldTop - 1);
+  }
+  // Both tanks in the sky with nothing under them.
+  void Groundless() {
+    PlaceTank(1, 10);
+    PlaceTank(2, 50);
+    for (int p = 1; p <= 2; ++p) {
+      SetColour(15);
+      SetFill(1, TankColor[p]);
+      DrawCircle(TankX[p], TankY[p], 10);
+      FillRegion(TankX[p], TankY[p], 15);
+    }
+  }
+};
+
+TEST_F(RobotFieldTest, GroundHitEarlyInTheSearchGivesABoreShot) {
+  for (int dirtAndBore : {1, 0}) {
+    FlatField(45, 32);
+    HideTank(2);
+    MakeComputer(1, 1);
+    SettingValue[DirtAndBoreShots] = static_cast<int16_t>(dirtAndBore);
+    DirtShot = BoreShot = false;
+    AiBestMiss[1] = 0;
+    Aim(1);
+    RandomBelow(1);
+    const Search expected = ReferenceSearch(1, 2, 180, 450);
+    ASSERT_EQ(expected.hitColour, 2);
+    ASSERT_LE(expected.steps, 200);
+    EXPECT_EQ(Angle[1], expected.angle);
+    EXPECT_EQ(DirtShot, dirtAndBore == 1);
+    EXPECT_EQ(BoreShot, dirtAndBore == 1);
+  }
+}
+
+TEST_F(RobotFieldTest, OwnTankCountsAsAMissOf999AndFallsBack) {
+  Groundless();
+  MakeComputer(1, 1);
+  Energy[1] = 10;  // too weak to reach the opponent
+  Angle[1] = 75;
+  Aim(1);
+  EXPECT_EQ(Power[1], 100);
+  EXPECT_EQ(AiBestMiss[1], 999);
+  RandomBelow(1);
+  RandomBelow(100);
+  EXPECT_EQ(Angle[1], 75 + RandomBelow(7) - 3);
+  EXPECT_TRUE(DirtShot);
+  EXPECT_TRUE(BoreShot);
+}
+
+// A shell that leaves through the bottom is left out of the search; when no
+// trial meets anything the search falls back and leaves no correction.
+TEST_F(RobotFieldTest, TrialsThatFallOutOfTheFieldAreLeftOut) {
+  Groundless();
+  SetFill(1, 0);
+  FillRect(TankX[1] - 11, TankY[1] - 8, TankX[1] + 11, TankY[1] + 8);
+  MakeComputer(1, 1);
+  SettingValue[DirtAndBoreShots] = 0;
+  Energy[1] = 10;
+  Angle[1] = 75;
+  Aim(1);
+  EXPECT_EQ(AiBestMiss[1], 0);
+  RandomBelow(1);
+  EXPECT_EQ(Angle[1], 75 + RandomBelow(7) - 3);
+  EXPECT_FALSE(DirtShot || BoreShot);
+}
+
+}  // namespace
