@@ -26,14 +26,16 @@ TEST_F(BlastTest, ImpactDamageDependsOnHorizontalDistanceInsideTheZone) {
   struct Case {
     int dx, dy, loss;
   } cases[] = {{0, 0, 35}, {0, 5, 35}, {0, -5, 35}, {-5, 0, 10}, {5, 3, 10}, {6, 0, 0}, {3, 6, 0}};
-  for (const Case& c : cases) EXPECT_EQ(LossAt(ImpactBlast, c.dx, c.dy), c.loss) << c.dx << "," << c.dy;
+  for (const Case& c : cases)
+    EXPECT_EQ(LossAt(ImpactBlast, c.dx, c.dy), c.loss) << c.dx << "," << c.dy;
 }
 
 TEST_F(BlastTest, DestructionDamageReachesTwentyTimesTheBlastSize) {
   struct Case {
     int dx, dy, loss;
   } cases[] = {{0, 0, 105}, {19, 0, 10}, {-19, 19, 10}, {20, 0, 0}, {0, 20, 0}};
-  for (const Case& c : cases) EXPECT_EQ(LossAt(DestructionBlast, c.dx, c.dy), c.loss) << c.dx << "," << c.dy;
+  for (const Case& c : cases)
+    EXPECT_EQ(LossAt(DestructionBlast, c.dx, c.dy), c.loss) << c.dx << "," << c.dy;
 }
 
 TEST_F(BlastTest, BothTanksTakeDamageAndEnergyIsNotClamped) {
@@ -68,12 +70,21 @@ TEST_F(BlastTest, NoBlastSizeDrawsAndDamagesNothing) {
   }
 }
 
+TEST_F(BlastTest, WrappedSizesNeverGiveEnergyNorWrapItRound) {
+  BlastSize = 5000;  // 6B = 30000 but 7B wraps to -30536
+  EXPECT_EQ(LossAt(ImpactBlast, 0, 0), 0);
+  BlastSize = 1000;  // a loss of 35000
+  EXPECT_EQ(LossAt(ImpactBlast, 0, 0), 100 + 32768);
+  EXPECT_EQ(Energy[1], -32768);
+}
+
 TEST_F(BlastTest, BlastSizesWrapAs16BitProducts) {
   struct Case {
     int16_t size;
     int n;
     int16_t expected;
-  } cases[] = {{1, 30, 30}, {1092, 30, 32760}, {1093, 30, -32746}, {16384, 2, -32768}, {-3, 7, -21}};
+  } cases[] = {
+      {1, 30, 30}, {1092, 30, 32760}, {1093, 30, -32746}, {16384, 2, -32768}, {-3, 7, -21}};
   for (const Case& c : cases) {
     BlastSize = c.size;
     EXPECT_EQ(BlastTimes(c.n), c.expected) << c.size << " x " << c.n;

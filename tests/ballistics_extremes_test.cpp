@@ -43,7 +43,8 @@ TEST_F(ExtremesTest, RandomShotsOverExtremeFieldsAllEnd) {
       BoreShot = DirtShot && pick() % 2 == 0;
       StrikeShot = pick() % 8 == 0;
       const Offset muzzle = BarrelOffset(Angle[p], 9, 7);
-      FireShot(p, static_cast<int16_t>(TankX[p] + muzzle.dx), static_cast<int16_t>(TankY[p] + muzzle.dy));
+      FireShot(p, static_cast<int16_t>(TankX[p] + muzzle.dx),
+               static_cast<int16_t>(TankY[p] + muzzle.dy));
       ASSERT_GE(TankY[p], -32768);
     }
   }

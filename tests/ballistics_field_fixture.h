@@ -15,7 +15,8 @@ class FieldTest : public testing::Test {
  protected:
   void SetUp() override {
     SettingCount = 20;
-    constexpr int16_t defaults[21] = {0, 0, 3, 0, 3, 1, 1, 3, 9, 1, 1, 0, 0, 0, 5, 1, 0, 1, 0, 1, 1};
+    constexpr int16_t defaults[21] = {0, 0, 3, 0, 3, 1, 1, 3, 9, 1, 1,
+                                      0, 0, 0, 5, 1, 0, 1, 0, 1, 1};
     for (int k = 1; k <= 20; ++k) SettingValue[k] = defaults[k];
     OpenScreen(4, 1);
     BlastSize = 1;

@@ -44,7 +44,8 @@ TEST_F(FireShotTest, AGroundHitDigsACraterThatTheGroundFillsFromAbove) {
   // The crater lowered the columns under it; the ground is solid again.
   EXPECT_GT(ColumnTop(320), 200);
   EXPECT_EQ(ColumnTop(330), 200);
-  for (int x = 312; x <= 328; ++x) EXPECT_EQ(Count(x, ColumnTop(x), x, 337, 2), 338 - ColumnTop(x)) << x;
+  for (int x = 312; x <= 328; ++x)
+    EXPECT_EQ(Count(x, ColumnTop(x), x, 337, 2), 338 - ColumnTop(x)) << x;
   // No trail is left, and the tanks were settled and their read-outs drawn.
   EXPECT_EQ(Count(320, 150, 320, 190, 12), 0);
   EXPECT_EQ(Screen.pixel[195][105], 4);
@@ -53,7 +54,7 @@ TEST_F(FireShotTest, AGroundHitDigsACraterThatTheGroundFillsFromAbove) {
 
 TEST_F(FireShotTest, TheReadOutShowsTheFinalAimInTheCurrentColour) {
   Fire();
-  EXPECT_GT(Count(61, 1, 85, 8, 8), 5);   // "90"
+  EXPECT_GT(Count(61, 1, 85, 8, 8), 5);    // "90"
   EXPECT_GT(Count(61, 10, 85, 17, 8), 3);  // "0"
 }
 

@@ -96,9 +96,11 @@ TEST_F(FlightTest, StopPixelTakesTheTrailColourExceptOnGround) {
 
 TEST_F(FlightTest, OtherColoursAreFlownThroughAndTakeTheTrail) {
   GroundFrom(300);
-  for (int colour : {3, 7, 8, 9, 12, 13, 14, 15}) Paint(320, 210 + colour, 320, 210 + colour, colour);
+  for (int colour : {3, 7, 8, 9, 12, 13, 14, 15})
+    Paint(320, 210 + colour, 320, 210 + colour, colour);
   Fly(0, 90, 320, 200);
-  for (int colour : {3, 7, 8, 9, 13, 14, 15}) EXPECT_EQ(Screen.pixel[210 + colour][320], 12) << colour;
+  for (int colour : {3, 7, 8, 9, 13, 14, 15})
+    EXPECT_EQ(Screen.pixel[210 + colour][320], 12) << colour;
 }
 
 TEST_F(FlightTest, ErasingFlightRetracesAndBlackensTheTrail) {
@@ -171,7 +173,8 @@ TEST_F(FlightTest, TonesWrapTo16BitsForAnySpeed) {
 }
 
 TEST(StopColours, AreTankFillsGroundAndTarget) {
-  for (int c = 0; c < 16; ++c) EXPECT_EQ(IsStopColour(c), c == 1 || c == 2 || c == 4 || c == 5) << c;
+  for (int c = 0; c < 16; ++c)
+    EXPECT_EQ(IsStopColour(c), c == 1 || c == 2 || c == 4 || c == 5) << c;
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST_F(GenerateTest, GroundIsSolidFromTheLineToTheFloorAndTanksStandLevel) {
     }
     for (int p = 1; p <= 2; ++p) {
       EXPECT_EQ(TankX[p], 10 * TankColumn[p] + 5);
-      for (int x = std::max(1, TankX[p] - 15); x <= std::min(638, TankX[p] + 15); ++x) EXPECT_EQ(GroundTop(x), TankY[p] + 5) << x;
+      for (int x = std::max(1, TankX[p] - 15); x <= std::min(638, TankX[p] + 15); ++x)
+        EXPECT_EQ(GroundTop(x), TankY[p] + 5) << x;
     }
     EXPECT_GE(TankColumn[1], 1);
     EXPECT_LE(TankColumn[1], 20);
@@ -114,7 +115,8 @@ TEST_F(GenerateTest, ScreenRegionsAfterGeneration) {
   EXPECT_EQ(Count(1, 338, 639, 338, 8), 639);
   const std::set<int> playColours{0, 2, 3, 5, 13};
   for (int y = 21; y <= 337; ++y)
-    for (int x = 1; x <= 638; ++x) ASSERT_TRUE(playColours.count(Screen.pixel[y][x])) << x << "," << y;
+    for (int x = 1; x <= 638; ++x)
+      ASSERT_TRUE(playColours.count(Screen.pixel[y][x])) << x << "," << y;
   EXPECT_EQ(Screen.pixel[TargetY][TargetX], 5);
   EXPECT_EQ(Screen.pixel[TargetY][TargetX + 15], 13);
   EXPECT_EQ(Screen.pixel[TargetY - 11][TargetX], 13);

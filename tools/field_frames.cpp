@@ -30,7 +30,9 @@ class FrameBackend : public Backend {
 
   int64_t pacedUs = 0;
 
-  void CatchAt(int64_t afterUs, std::string name) { marks_.push_back({pacedUs + afterUs, std::move(name)}); }
+  void CatchAt(int64_t afterUs, std::string name) {
+    marks_.push_back({pacedUs + afterUs, std::move(name)});
+  }
   void Write(const std::string& name) {
     const std::string path = dir_ + "/" + name + ".png";
     if (!WriteFramePng(path, Screen)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -114,7 +116,9 @@ double Timed(FrameBackend& machine, Work work) {
   return static_cast<double>(machine.pacedUs - before) / 1000.0;
 }
 
-Offset Muzzle(int p) { return BarrelOffset(Angle[p], 9, 7); }
+Offset Muzzle(int p) {
+  return BarrelOffset(Angle[p], 9, 7);
+}
 
 }  // namespace
 
@@ -143,12 +147,14 @@ int main(int argc, char** argv) {
   const auto y1 = static_cast<int16_t>(TankY[1] + m1.dy);
   machine.CatchAt(700'000, "shot_in_flight");
   FlightEnd end;
-  const double shotMs = Timed(machine, [&] { end = FlyShell(Power[1], Angle[1], x1, y1, 12, 1, true, true); });
+  const double shotMs =
+      Timed(machine, [&] { end = FlyShell(Power[1], Angle[1], x1, y1, 12, 1, true, true); });
   machine.Write("shot_trail");
   const double impactMs = Timed(machine, [&] { ImpactBlast(end.endX, end.endY); });
   machine.Write("impact_rings");
   machine.WriteZoom("impact_rings_zoom", end.endX - 53, end.endY - 29);
-  const double eraseMs = Timed(machine, [&] { end = FlyShell(Power[1], Angle[1], x1, y1, 0, 1, false, true); });
+  const double eraseMs =
+      Timed(machine, [&] { end = FlyShell(Power[1], Angle[1], x1, y1, 0, 1, false, true); });
   SetColour(0);
   const double craterMs = Timed(machine, [&] { DrawDisc(end.endX, end.endY, BlastTimes(6)); });
   const double collapseMs = Timed(machine, [&] {
@@ -193,7 +199,8 @@ int main(int argc, char** argv) {
   std::printf("destruction blast B=1 %.0f ms, B=5 %.0f ms\n", destructionMs, destruction5Ms);
   std::printf("crater B=1 %.0f ms, its collapse %.0f ms\n", craterMs, collapseMs);
   std::printf("random strike B=1 %.0f ms\n", strikeMs);
-  std::printf("tank fall %d rows %.0f ms, %.1f ms a row\n", rows, fallMs, rows > 0 ? fallMs / rows : 0.0);
+  std::printf("tank fall %d rows %.0f ms, %.1f ms a row\n", rows, fallMs,
+              rows > 0 ? fallMs / rows : 0.0);
   std::printf("return fire (five shots) %.0f ms\n", returnMs);
   std::printf("target fall %d rows and blast %.0f ms\n", TargetY - targetFrom, targetMs);
   InstallBackend(nullptr);

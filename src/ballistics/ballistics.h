@@ -18,12 +18,19 @@ void DestructionBlast(int16_t x, int16_t y);
 void StrikeAtRandom();
 void HitSkyTarget();
 
-// A flight or return shot that leaves the surface through the bottom reports
-// its end below the field, at this row or further down, with colour 0.
+// A flight that falls out through the bottom of the surface, where nothing can
+// ever stop it, ends there and reports this row with colour 0.
 inline constexpr int BelowField = 350;
 
 // The game counts in signed 16-bit numbers: results wrap as the machine did.
-constexpr int16_t Wrap16(int value) { return static_cast<int16_t>(value); }
+constexpr int16_t Wrap16(int value) {
+  return static_cast<int16_t>(value);
+}
+
+// Energy after a loss. The blast sizes wrap, so with a huge BlastSize the
+// loss can come out negative: a blast never gives energy, and energy stops at
+// the smallest 16-bit value instead of wrapping round to a full tank.
+int16_t LoseEnergy(int16_t energy, int loss);
 
 // n times BlastSize, every size of the explosions.
 int16_t BlastTimes(int n);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "ballistics/ballistics.h"
@@ -13,13 +14,19 @@ void DamageTanks(int x, int y, int16_t zone, int16_t full) {
   for (int p = 1; p <= 2; ++p) {
     const int dx = std::abs(x - TankX[p]);
     const int dy = std::abs(y - TankY[p]);
-    if (dx < zone && dy < zone) Energy[p] = Wrap16(Energy[p] - 5 * (full - dx));
+    if (dx < zone && dy < zone) Energy[p] = LoseEnergy(Energy[p], 5 * (full - dx));
   }
 }
 
 }  // namespace
 
-int16_t BlastTimes(int n) { return Wrap16(n * BlastSize); }
+int16_t LoseEnergy(int16_t energy, int loss) {
+  return static_cast<int16_t>(std::max(-32768, energy - std::max(0, loss)));
+}
+
+int16_t BlastTimes(int n) {
+  return Wrap16(n * BlastSize);
+}
 
 void DrawDisc(int16_t x, int16_t y, int16_t r) {
   for (int radius = r; radius >= 1; --radius) DrawCircle(x, y, radius);

@@ -69,7 +69,8 @@ void FireShot(int player, int16_t muzzleX, int16_t muzzleY) {
       break;
   }
   SpeakerOff();
-  const FlightEnd erased = FlyShell(Power[player], Angle[player], muzzleX, muzzleY, 0, 1, false, true);
+  const FlightEnd erased =
+      FlyShell(Power[player], Angle[player], muzzleX, muzzleY, 0, 1, false, true);
   SpeakerOff();
   // A shell that fell out through the bottom piles no dirt and digs nothing.
   const bool fellOut = erased.endY >= BelowField;

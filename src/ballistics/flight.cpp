@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "ballistics/ballistics.h"
+#include "platform/console.h"
 #include "platform/surface.h"
 #include "settings/settings.h"
 #include "shell/game_state.h"
 #include "shell/helpers.h"
-#include "sound/sound.h"
 
 namespace {
 
@@ -14,6 +14,13 @@ namespace {
 // shell may fall for a long time, so the speed can outgrow any integer type:
 // wrap the rounded value as a double before converting.
 int16_t ToneFor(double value) {
+  // Two tones a step: below 2^62 the rounding is done in integers, which is
+  // exact and spares the library calls.
+  if (std::fabs(value) < 0x1p62) {
+    const auto whole = static_cast<int64_t>(value);
+    const double rest = value - static_cast<double>(whole);
+    return static_cast<int16_t>(whole + (rest >= 0.5) - (rest <= -0.5));
+  }
   if (!std::isfinite(value)) return 0;
   double wrapped = std::fmod(std::round(value), 65536.0);
   if (wrapped < 0) wrapped += 65536.0;
@@ -23,7 +30,9 @@ int16_t ToneFor(double value) {
 
 }  // namespace
 
-bool IsStopColour(int colour) { return colour == 1 || colour == 2 || colour == 4 || colour == 5; }
+bool IsStopColour(int colour) {
+  return colour == 1 || colour == 2 || colour == 4 || colour == 5;
+}
 
 // Every flight ends: gravity lowers VY by at least 0.96 a step, so after a
 // bounded number of steps (about 2 * Power / 0.96 plus the fall to the
@@ -41,10 +50,13 @@ FlightEnd FlyShell(int16_t power, int16_t angle, int16_t startX, int16_t startY,
   double y = startY;
   const double k = 0.003 * scale;
   const bool ceiling = SettingValue[CeilingBounce] == 1;
+  // Two tones a step: the speaker setting cannot change during a flight, so
+  // it is looked at once and the tones go straight to the speaker.
+  const bool tones = sound && SettingValue[SpeakerSound] == 1;
 
   FlightEnd end;
   for (;;) {
-    if (sound) PlayTone(ToneFor(2 * vy + 200));
+    if (tones) SpeakerTone(ToneFor(2 * vy + 200));
     x = (k * vx + x) + k * Wind;
     y = y - k * vy;
     FlightSteps = Wrap16(FlightSteps + 1);
@@ -60,7 +72,7 @@ FlightEnd FlyShell(int16_t power, int16_t angle, int16_t startX, int16_t startY,
       vy = -vy;
       y = 22;
     }
-    if (sound) PlayTone(ToneFor(5 * vy + 600));
+    if (tones) SpeakerTone(ToneFor(5 * vy + 600));
     // Only a row on the surface or the first one below it is ever reported;
     // far above the screen nothing is read and the row may not fit 16 bits.
     end.endY = static_cast<int16_t>(std::clamp(y, -32768.0, double{BelowField}));

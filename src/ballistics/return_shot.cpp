@@ -18,7 +18,9 @@ struct Stop {
   int x = 0, y = 0, colour = 0;
 };
 
-bool OnSurface(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
+bool OnSurface(int x, int y) {
+  return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight;
+}
 
 // A shell can step over a one-pixel frame column or pass through a broken
 // one; off the surface nothing can stop it, so it ends there like a stop on
@@ -85,8 +87,7 @@ bool ReturnShot(int16_t& lastRow) {
 
   Stop stop;
   if (!FiringPass(line, lastRow, stop)) return true;
-  if (stop.colour == 2)
-    ImpactBlast(static_cast<int16_t>(stop.x), static_cast<int16_t>(stop.y));
+  if (stop.colour == 2) ImpactBlast(static_cast<int16_t>(stop.x), static_cast<int16_t>(stop.y));
 
   const Stop end = ErasingPass(line, lastRow);
   const int16_t r = BlastTimes(6);

@@ -31,7 +31,8 @@ void ProfileGround() {
   TerrainY[0] = static_cast<int16_t>(RandomBelow(50) + 200);
   for (int i = 1; i <= 64; ++i) {
     const int y = TerrainY[i - 1] + RandomBelow(roughness) - roughness / 2;
-    TerrainY[i] = (y < HighestTerrain || y > LowestTerrain) ? TerrainY[i - 1] : static_cast<int16_t>(y);
+    TerrainY[i] =
+        (y < HighestTerrain || y > LowestTerrain) ? TerrainY[i - 1] : static_cast<int16_t>(y);
   }
 }
 

@@ -15,14 +15,16 @@ namespace {
 // the floor row, the lowest place inside the play area.
 constexpr int LowestTankY = 337 - 9;
 
-bool StandsOnGround(int player) { return ReadPixel(TankX[player], TankY[player] + 9) == 2; }
+bool StandsOnGround(int player) {
+  return ReadPixel(TankX[player], TankY[player] + 9) == 2;
+}
 
 void DropTank(int player) {
   while (!StandsOnGround(player) && SettingValue[TanksFall] == 1 && TankY[player] < LowestTankY) {
     PlayTone(Wrap16(400 - TankY[player]));
     EraseTank(player);
     ++TankY[player];
-    Energy[player] = Wrap16(Energy[player] - 1);
+    Energy[player] = LoseEnergy(Energy[player], 1);
     PlayTone(Wrap16(600 - TankY[player]));
     DrawTank(player);
   }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ struct FileCloser {
 
 // The clip's unsigned 8-bit samples; nothing when the file is not a clip.
 std::optional<std::vector<uint8_t>> ReadClip(const std::string& fileName) {
+  // Only a plain file can be a clip: opening a named pipe would wait for a
+  // writer, and the game, which waits for the player, with it.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return std::nullopt;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
   if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
   const long size = std::ftell(file.get());

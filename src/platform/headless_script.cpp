@@ -163,6 +163,9 @@ const char ScriptHelp[] =
     "(the computer player does so between its trial shots); other keys are not,\n"
     "so no routine that throws waiting keys away eats the script. A { } group\n"
     "is typed when its first key would be. When the game blocks for a key, the\n"
-    "virtual clock moves on to the end of a pending wait:. When it waits for a\n"
-    "key in any of these ways with the script used up (a last wait: passed and\n"
-    "every key taken), the runner ends with code 99.\n";
+    "virtual clock moves on to the end of a pending wait:, which counts from the\n"
+    "moment the step before it was taken. Otherwise virtual time passes only\n"
+    "while the game waits for time and by 1 ms at every read of the clock;\n"
+    "drawing takes none. When the game waits for a key in any of these ways\n"
+    "with the script used up (a last wait: passed and every key taken), the\n"
+    "runner ends with code 99.\n";

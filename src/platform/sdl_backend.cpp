@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 
 #include "platform/sdl_clock.h"
@@ -47,6 +48,16 @@ bool StartVideo() {
     return false;
   }
   return true;
+}
+
+// With FLARNOX_TRACE_FIRST_FRAME set, the moment the first picture reaches the
+// window goes to stderr, on the wall clock, so a script can time the start-up.
+void TraceFirstFrame() {
+  if (!SDL_getenv("FLARNOX_TRACE_FIRST_FRAME")) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "flarnox: first frame presented at %lld.%06ld s\n",
+               static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
 }
 
 }  // namespace
@@ -188,6 +199,10 @@ void SdlBackend::PresentChanges(bool urgent) {
   if (!display_->Differs(Screen)) return;
   display_->Present(Screen);
   lastPresentUs_ = now;
+  if (!framePresented_) {
+    framePresented_ = true;
+    TraceFirstFrame();
+  }
 }
 
 void SdlBackend::Poll() {

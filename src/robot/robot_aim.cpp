@@ -82,20 +82,15 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
     // A shell that left through the bottom of the field tells nothing about
     // where it would land: the search goes on without it.
     if (IsStopColour(end.hitColour)) {
+      const bool directHit = end.hitColour == TankColor[opponent];
       int miss = TankX[opponent] - end.endX;
-      if (end.hitColour == TankColor[player]) {
-        miss = OwnTankMiss;
-      } else if (end.hitColour == TankColor[opponent]) {
-        AiBestMiss[player] = static_cast<int16_t>(miss);
-        angle = static_cast<int16_t>(a);
-        best = {end.endX, end.hitColour, FlightSteps};
-        a = 0;
-      }
-      if (std::abs(miss) < std::abs(AiBestMiss[player])) {
+      if (end.hitColour == TankColor[player]) miss = OwnTankMiss;
+      if (directHit || std::abs(miss) < std::abs(AiBestMiss[player])) {
         AiBestMiss[player] = static_cast<int16_t>(miss);
         angle = static_cast<int16_t>(a);
         best = {end.endX, end.hitColour, FlightSteps};
       }
+      if (directHit) break;
     }
     a -= AiStep[player];
   }

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/console.h"
 #include "platform/surface.h"
 #include "shell/game_state.h"
