@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -49,13 +51,6 @@ Backend& CurrentBackend();
 // keystrokes, as on the PC; more are dropped.
 void PushKey(uint8_t ch, uint8_t scan);
 
-// The PC's scan codes of the keys without a character that the game knows.
-namespace ScanCode {
-inline constexpr uint8_t F1 = 59;  // F1..F10 are 59..68
-inline constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-                         Down = 80, PgDn = 81, Ins = 82, Del = 83;
-inline constexpr uint8_t CtrlLeft = 115, CtrlRight = 116;
-}  // namespace ScanCode
 void ClearKeyBuffer();
 int BufferedKeys();
 

@@ -6,6 +6,18 @@
 #include <cstdint>
 #include <string_view>
 
+// The characters the game compares keys against.
+namespace Key {
+inline constexpr uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32;
+}  // namespace Key
+// The PC's scan codes of the keys without a character that the game knows.
+namespace ScanCode {
+inline constexpr uint8_t F1 = 59;  // F1..F10 are 59..68
+inline constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
+                         PgDn = 81, Ins = 82, Del = 83;
+inline constexpr uint8_t CtrlLeft = 115, CtrlRight = 116;
+}  // namespace ScanCode
+
 bool KeyWaiting();
 // One character; a key without one gives 0 and then its scan code.
 uint8_t NextKey();

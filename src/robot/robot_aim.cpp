@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t Esc = 27;
 constexpr int OwnTankMiss = 999;
 constexpr int SearchRunning = 9999;
 
@@ -70,7 +69,7 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
   while (a >= 1) {
     if (KeyWaiting()) {
       LastKey = NextKey();
-      if (LastKey == Esc) return;
+      if (LastKey == Key::Esc) return;
     }
     Pulse(pulse);
 

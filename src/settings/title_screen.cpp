@@ -15,16 +15,6 @@ int16_t PreviousRow = 1;
 
 namespace {
 
-constexpr uint8_t EnterKey = 13;
-constexpr uint8_t EscKey = 27;
-
-constexpr uint8_t UpScan = 72;
-constexpr uint8_t DownScan = 80;
-constexpr uint8_t LeftScan = 75;
-constexpr uint8_t RightScan = 77;
-constexpr uint8_t CtrlLeftScan = 115;
-constexpr uint8_t CtrlRightScan = 116;
-
 const std::string Banner = " FLARNOX 3.0  " + std::string(BannerCredit) + " ";
 
 void DrawTitle() {
@@ -98,22 +88,22 @@ void RaiseSelectedValue(int step) {
 
 void ActOnScanCode(uint8_t scan) {
   switch (scan) {
-    case UpScan:
+    case ScanCode::Up:
       SelectPreviousRow();
       break;
-    case DownScan:
+    case ScanCode::Down:
       SelectNextRow();
       break;
-    case LeftScan:
+    case ScanCode::Left:
       LowerSelectedValue(1);
       break;
-    case RightScan:
+    case ScanCode::Right:
       RaiseSelectedValue(1);
       break;
-    case CtrlLeftScan:
+    case ScanCode::CtrlLeft:
       LowerSelectedValue(5);
       break;
-    case CtrlRightScan:
+    case ScanCode::CtrlRight:
       RaiseSelectedValue(5);
       break;
     default:
@@ -131,10 +121,10 @@ void ActOnCharacter(uint8_t ch) {
     case 'S':
       SaveSettings();
       break;
-    case EscKey:
+    case Key::Esc:
       TextScreen();
       EndProgram(0);
-    case EnterKey:
+    case Key::Enter:
       break;
     default:
       ErrorBeep();
@@ -170,7 +160,7 @@ void TitleScreen() {
     FillValueField(PreviousRow, 5);
     ShowSettingValue(PreviousRow, 7);
     PreviousRow = SelectedRow;
-  } while (key != EnterKey);
+  } while (key != Key::Enter);
   SeedRandom();
   DrawDemoPlayers();
   BlastSize = SettingValue[BlastScale];

@@ -9,15 +9,6 @@
 
 namespace {
 
-constexpr uint8_t Enter = 13;
-constexpr uint8_t Esc = 27;
-constexpr uint8_t UpScan = 72;
-constexpr uint8_t DownScan = 80;
-constexpr uint8_t RightScan = 77;
-constexpr uint8_t LeftScan = 75;
-constexpr uint8_t CtrlRightScan = 116;
-constexpr uint8_t CtrlLeftScan = 115;
-
 std::string AngleText(int player) {
   return "Angle: " + IntToText(Angle[player]);
 }
@@ -40,19 +31,19 @@ void DrawTank(int player) {
 
 void TurnAngle(int player, uint8_t scan) {
   int delta = 0;
-  if (scan == RightScan) delta = -1;
-  if (scan == LeftScan) delta = 1;
-  if (scan == CtrlRightScan) delta = -5;
-  if (scan == CtrlLeftScan) delta = 5;
+  if (scan == ScanCode::Right) delta = -1;
+  if (scan == ScanCode::Left) delta = 1;
+  if (scan == ScanCode::CtrlRight) delta = -5;
+  if (scan == ScanCode::CtrlLeft) delta = 5;
   Angle[player] = static_cast<int16_t>(Angle[player] + delta);
 }
 
 void ChangePower(int player, uint8_t scan) {
   int delta = 0;
-  if (scan == RightScan) delta = 1;
-  if (scan == LeftScan) delta = -1;
-  if (scan == CtrlRightScan) delta = 10;
-  if (scan == CtrlLeftScan) delta = -10;
+  if (scan == ScanCode::Right) delta = 1;
+  if (scan == ScanCode::Left) delta = -1;
+  if (scan == ScanCode::CtrlRight) delta = 10;
+  if (scan == ScanCode::CtrlLeft) delta = -10;
   Power[player] = static_cast<int16_t>(Power[player] + delta);
 }
 
@@ -105,7 +96,7 @@ void EditAngle(int player) {
     }
     KeepAngleInBounds(player);
     DrawTank(player);
-  } while (LastKey != Enter && LastKey != Esc && LastKey != DownScan);
+  } while (LastKey != Key::Enter && LastKey != Key::Esc && LastKey != ScanCode::Down);
 
   DrawPointer(player, pointer);
   SetColour(8);
@@ -122,7 +113,7 @@ void EditPower(int player, bool displayOnly) {
     TextAt(x, 10, PowerText(player));
 
     if (displayOnly) {
-      LastKey = UpScan;
+      LastKey = ScanCode::Up;
       break;
     }
     LastKey = ReadKeyTimed();
@@ -134,7 +125,7 @@ void EditPower(int player, bool displayOnly) {
       HandleSpecialKey(LastKey, player);
       if (TankColumn[player] != column) DrawTank(player);
     }
-  } while (LastKey != Enter && LastKey != Esc && LastKey != UpScan);
+  } while (LastKey != Key::Enter && LastKey != Key::Esc && LastKey != ScanCode::Up);
 
   SetColour(8);
   TextAt(x, 10, PowerText(player));

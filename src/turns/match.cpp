@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint8_t Enter = 13;
-constexpr uint8_t Esc = 27;
-
 void StartMatch() {
   FirstPlayer = static_cast<int16_t>(RandomBelow(2) + 1);
   for (int p = 1; p <= 2; ++p) {
@@ -70,12 +67,12 @@ bool HumanTurn(int player) {
   EditPower(player, true);
   do {
     EditAngle(player);
-    if (LastKey == Esc) return false;
-    if (LastKey != Enter) {
+    if (LastKey == Key::Esc) return false;
+    if (LastKey != Key::Enter) {
       EditPower(player, false);
-      if (LastKey == Esc) return false;
+      if (LastKey == Key::Esc) return false;
     }
-  } while (LastKey != Enter);
+  } while (LastKey != Key::Enter);
 
   if (!TurnSpent) {
     const Offset muzzle = BarrelOffset(Angle[player], 9, 7);
@@ -115,7 +112,7 @@ bool PlayTurn(int player) {
     if (!HumanTurn(player)) return false;
   } else {
     RobotTurn(player, Opponent[player]);
-    if (LastKey == Esc) return false;
+    if (LastKey == Key::Esc) return false;
   }
   Shots[player] = static_cast<int16_t>(Shots[player] + 1);
   RedrawFrameAndTarget();

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t Enter = 13;
-
 void ShowTimerTick() {
   SetFill(1, 6);
   FillRect(151, 340, 488, 348);
@@ -37,5 +35,5 @@ uint8_t ReadKeyTimed() {
     SpeakerOff();
   } while (!timedOut && !KeyWaiting());
 
-  return timedOut ? Enter : NextKey();
+  return timedOut ? Key::Enter : NextKey();
 }

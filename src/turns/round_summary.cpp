@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint8_t Esc = 27;
-
 std::string AccuracyText(int player) {
   if (Shots[player] <= 0) return " Accuracy 0%";
   const double percent = static_cast<double>(Wins[player]) / Shots[player] * 100;
@@ -57,7 +55,7 @@ void ShowRoundSummary() {
     PlayClip("game$ove", "3");
     do {
       LastKey = NextKey();
-    } while (LastKey != Esc);
+    } while (LastKey != Key::Esc);
   }
-  if (LastKey == Esc) TurnsLeft = 0;
+  if (LastKey == Key::Esc) TurnsLeft = 0;
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t Enter = 13;
-
 // Every step sounds its tone while both tanks are redrawn, even once the
 // energy is full: a recharge always takes the same time.
 void Recharge(int player) {
@@ -28,13 +26,13 @@ void HandleSpecialKey(uint8_t& key, int player) {
   switch (UpperCase(key)) {
     case 'R':
       Recharge(player);
-      key = Enter;
+      key = Key::Enter;
       break;
     case 'B':
       if (dirtAndBore) {
         DirtShot = true;
         BoreShot = true;
-        key = Enter;
+        key = Key::Enter;
       } else {
         ErrorBeep();
       }
@@ -42,7 +40,7 @@ void HandleSpecialKey(uint8_t& key, int player) {
     case 'D':
       if (dirtAndBore) {
         DirtShot = true;
-        key = Enter;
+        key = Key::Enter;
       } else {
         ErrorBeep();
       }
@@ -51,7 +49,7 @@ void HandleSpecialKey(uint8_t& key, int player) {
       if (SettingValue[RandomStrike] == 1) {
         StrikeShot = true;
         Shots[player] = static_cast<int16_t>(Shots[player] + 4);
-        key = Enter;
+        key = Key::Enter;
       } else {
         ErrorBeep();
       }
@@ -74,5 +72,5 @@ void HandleSpecialKey(uint8_t& key, int player) {
       break;
   }
   // A refused action has beeped once already; this makes its double beep.
-  if (key != Enter) ErrorBeep();
+  if (key != Key::Enter) ErrorBeep();
 }
