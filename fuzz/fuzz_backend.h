@@ -64,10 +64,12 @@ inline void ExpectErrorStopLine(const std::string& line, int code) {
   if (place[9] != '.') Fault(line.c_str());
 }
 
-// A scratch directory made once per run, on tmpfs when there is one so that
-// saving costs no disk syncs, and removed at exit. The game opens its files by
-// relative names, so each input runs inside it; libFuzzer's own paths (corpus,
-// crash files) stay relative to where it was started.
+// A scratch directory made once per run in $TMPDIR, or else on tmpfs when
+// there is one so that saving costs no disk syncs. It is removed at a normal
+// exit; libFuzzer ends some runs without one, so scripts/fuzz.sh points
+// TMPDIR into a directory of its own. The game opens its files by relative
+// names, so each input runs inside it; libFuzzer's own paths (corpus, crash
+// files) stay relative to where it was started.
 class InScratchDirectory {
  public:
   InScratchDirectory() : home_(std::filesystem::current_path()) {
@@ -82,10 +84,14 @@ class InScratchDirectory {
     static const std::filesystem::path path = Make();
     return path;
   }
+  static std::filesystem::path Base() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir != nullptr && *tmpdir != '\0') return tmpdir;
+    if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+  }
   static std::filesystem::path Make() {
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = Base();
     std::string pattern = (base / "flarnox-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) Fault("no scratch directory");
     std::atexit([] {

@@ -1,6 +1,7 @@
 // Any bytes as a picture or icon file: LoadPictureBlock and LoadIcon end in
 // a loaded buffer or in the error stop 100 with its message. What they load
-// is drawn where the game draws it and at places taken from the input;
+// is drawn where the game draws it and at places taken from the input, and
+// the message box shows the icon and is closed again without a trace;
 // DrawImage changes nothing outside the block's own rectangle, and nothing at
 // all when the block would reach past the right edge or start off the screen.
 #include <algorithm>
@@ -89,6 +90,17 @@ void CheckDrawIcon(Place at, const IconImage& icon) {
   }
 }
 
+// The message box with the loaded icon, closed as the game closes it, leaves
+// the screen exactly as it found it.
+void CheckMessageBoxRestores(const IconImage& icon) {
+  Screen.pixel = Background();
+  BoxSave.assign(static_cast<size_t>(ImageBytes(220, 150, 420, 190)), 0);
+  Icon[1] = icon;
+  ShowMessageBox(1);
+  DrawImage(220, 150, BoxSave);
+  if (Screen.pixel != Background()) Fault("the message box left a mark");
+}
+
 // True when the file loaded; a short file must end in the error stop 100.
 template <typename Load>
 bool Loaded(FuzzBackend& machine, size_t fileSize, size_t wanted, Load load) {
@@ -128,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (Place at : {Place{95, 0}, Place{508, 0}, Place{233, 161}, random[0], random[1]}) {
       CheckDrawIcon(at, icon);
     }
+    CheckMessageBoxRestores(icon);
   }
   return 0;
 }

@@ -7,3 +7,5 @@ build "$FLARNOX_ROOT/build" -DFLARNOX_WERROR=ON
 (cd "$FLARNOX_ROOT/build" && ctest --output-on-failure -j "$JOBS")
 build "$FLARNOX_ROOT/build-asan" -DFLARNOX_WERROR=ON -DFLARNOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd "$FLARNOX_ROOT/build-asan" && ctest --output-on-failure -j "$JOBS")
+# The loaders and the key script under libFuzzer, for a bounded time each.
+bash "$FLARNOX_ROOT/scripts/fuzz.sh" 45
