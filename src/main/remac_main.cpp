@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_handle.h"
+
 namespace {
 
 constexpr char ClipMagic[4] = {'S', 'O', 'U', '1'};
@@ -40,17 +42,13 @@ std::optional<Request> ParseArguments(int argc, char** argv) {
   return Request{(speed[2] - '0') * HalfNaturalRate / 2, argv[3]};
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The clip's unsigned 8-bit samples; nothing when the file is not a clip.
 std::optional<std::vector<uint8_t>> ReadClip(const std::string& fileName) {
   // Only a plain file can be a clip: opening a named pipe would wait for a
   // writer, and the game, which waits for the player, with it.
   std::error_code error;
   if (!std::filesystem::is_regular_file(fileName, error)) return std::nullopt;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+  File file(std::fopen(fileName.c_str(), "rb"));
   if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
   const long size = std::ftell(file.get());
   if (size <= static_cast<long>(sizeof ClipMagic) || size > MaxClipBytes) return std::nullopt;

@@ -48,6 +48,7 @@ uint8_t UpperCase(uint8_t ch);
 
 // Error codes of the error stop.
 inline constexpr int FileNotFound = 2;
+inline constexpr int AccessDenied = 5;
 inline constexpr int ReadPastEnd = 100;
 inline constexpr int DiskWriteError = 101;
 inline constexpr int InvalidNumber = 106;

@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/file_handle.h"
+#include "platform/file_handle.h"
 #include "platform/frame.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 struct PngWriter {
   png_structp png = nullptr;
@@ -56,7 +54,7 @@ bool WriteFramePng(const std::string& path, const Surface& surface) {
     rows[y] = (*pixels)[y].data();
   }
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  File file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   PngWriter writer;
   if (!writer.info) return false;

@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "platform/console.h"
 #include "settings/settings.h"
 #include "settings/settings_reader.h"
+#include "shell/game_file.h"
 #include "shell/helpers.h"
 
 namespace {
@@ -17,8 +17,6 @@ constexpr const char* SettingsFileName = "flarnox3.dat";
 // it is whole, so a failed save never leaves a cut-off settings file.
 constexpr const char* NewSettingsFileName = "flarnox3.dat.new";
 
-constexpr int AccessDenied = 5;
-
 constexpr uint32_t OpenForReadAt = 0x0002'0E12;
 constexpr uint32_t CloseAfterReadAt = 0x0002'0EC4;
 constexpr uint32_t CreateAt = 0x0002'1031;
@@ -26,17 +24,6 @@ constexpr uint32_t WriteLabelAt = 0x0002'10A7;
 constexpr uint32_t WriteNumbersAt = 0x0002'1122;
 constexpr uint32_t CloseAfterWriteAt = 0x0002'117E;
 constexpr uint32_t ReplaceAt = 0x0002'11B0;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-int OpenErrorCode(int error, int otherwise) {
-  if (error == ENOENT || error == ENOTDIR) return FileNotFound;
-  if (error == EACCES || error == EPERM || error == EROFS) return AccessDenied;
-  return otherwise;
-}
 
 // Ends the program with the error stop after removing the half-written file.
 [[noreturn]] void StopSaving(int code, uint32_t location) {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
 #include "platform/console.h"
+#include "shell/game_file.h"
 
 namespace {
 
-constexpr int AccessDenied = 5;
 constexpr int IconRows = 20;
 constexpr int IconRowBytes = 38;
 
@@ -20,14 +19,9 @@ constexpr uint32_t OpenIconAt = 0x0001'0281;
 constexpr uint32_t ReadIconAt = 0x0001'02B6;
 constexpr uint32_t CloseIconAt = 0x0001'02D4;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 File OpenForReading(const std::string& fileName, uint32_t location) {
   File file(std::fopen(fileName.c_str(), "rb"));
-  if (!file) ErrorStop(errno == EACCES || errno == EPERM ? AccessDenied : FileNotFound, location);
+  if (!file) ErrorStop(OpenErrorCode(errno, FileNotFound), location);
   return file;
 }
 
