@@ -1,0 +1,189 @@
+#include "e2e_support.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "'";
+  for (const char c : path.string()) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+// The default game files the sources hold, over the built directory, which
+// also has the clip player.
+constexpr const char* GameFiles[] = {"flarnox3.dat", "flarnox.tk0", "flarnox.tk1",
+                                     "flarnox.tk2",  "flarnox.tk3", "flarnox.tk4"};
+
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "flarnox-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+fs::path CopyGame(const fs::path& dir, const std::string& name) {
+  const fs::path game = dir / name;
+  fs::copy(BinaryDir / "game", game, fs::copy_options::recursive);
+  for (const char* file : GameFiles)
+    fs::copy_file(SourceDir / "data" / file, game / file, fs::copy_options::overwrite_existing);
+  return game;
+}
+
+HeadlessRun RunHeadless(const fs::path& game, const std::string& keys, const fs::path& dir,
+                        const std::string& name, const std::string& clock) {
+  HeadlessRun run;
+  run.frames = dir / name;
+  const fs::path script = dir / (name + ".keys");
+  const fs::path log = dir / (name + ".jsonl");
+  WriteFile(script, keys);
+  const std::string command = "timeout 120 " + Quoted(BinaryDir / "flarnox-headless") + " --dir " +
+                              Quoted(game) + " --keys @" + Quoted(script) + " --frames " +
+                              Quoted(run.frames) + " --log " + Quoted(log) + " --clock " + clock +
+                              " >" + Quoted(dir / (name + ".out")) + " 2>&1";
+  run.exitCode = Shell(command);
+  run.log = ReadFile(log);
+  return run;
+}
+
+bool ReadPng(const fs::path& path, Picture& picture) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  PngReader reader;
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (reader.png == nullptr) return false;
+  reader.info = png_create_info_struct(reader.png);
+  if (reader.info == nullptr) return false;
+  // libpng reports a broken file by jumping back here.
+  if (setjmp(png_jmpbuf(reader.png))) return false;
+  png_init_io(reader.png, file.get());
+  png_read_png(reader.png, reader.info,
+               PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_PACKING | PNG_TRANSFORM_STRIP_ALPHA, nullptr);
+
+  picture.width = static_cast<int>(png_get_image_width(reader.png, reader.info));
+  picture.height = static_cast<int>(png_get_image_height(reader.png, reader.info));
+  const int type = png_get_color_type(reader.png, reader.info);
+  png_colorp palette = nullptr;
+  int paletteSize = 0;
+  if (type == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(reader.png, reader.info, &palette, &paletteSize);
+
+  const png_bytepp rows = png_get_rows(reader.png, reader.info);
+  picture.colour.assign(static_cast<size_t>(picture.width * picture.height), {});
+  picture.index.clear();
+  if (type == PNG_COLOR_TYPE_PALETTE) picture.index.assign(picture.colour.size(), 0);
+  for (int y = 0; y < picture.height; ++y) {
+    const png_bytep row = rows[y];
+    for (int x = 0; x < picture.width; ++x) {
+      const size_t at = static_cast<size_t>(y * picture.width + x);
+      Rgb8& colour = picture.colour[at];
+      switch (type) {
+        case PNG_COLOR_TYPE_PALETTE: {
+          const uint8_t index = row[x];
+          picture.index[at] = index;
+          if (index < paletteSize)
+            colour = {palette[index].red, palette[index].green, palette[index].blue};
+          break;
+        }
+        case PNG_COLOR_TYPE_GRAY:
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+          colour = {row[x], row[x], row[x]};
+          break;
+        default:
+          colour = {row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+          break;
+      }
+    }
+  }
+  return true;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const fs::path& workDir,
+                           const std::vector<std::string>& extraEnv, int keepFd) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ != 0) return;
+
+  setpgid(0, 0);
+  if (chdir(workDir.c_str()) != 0) _exit(127);
+  for (const std::string& entry : extraEnv) putenv(const_cast<char*>(entry.c_str()));
+  const int devNull = open("/dev/null", O_RDWR);
+  dup2(devNull, STDIN_FILENO);
+  dup2(devNull, STDOUT_FILENO);
+  dup2(devNull, STDERR_FILENO);
+  for (int fd = 3; fd < 256; ++fd)
+    if (fd != keepFd) close(fd);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ <= 0 || ended_) return;
+  kill(-pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+int ChildProcess::WaitExit(int timeoutMs) {
+  if (pid_ <= 0 || ended_) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return -1;
+}
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace e2e

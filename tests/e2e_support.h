@@ -1,0 +1,94 @@
+// Helpers of the end-to-end tests: the built programs run as subprocesses in
+// a throwaway copy of the game directory, and the pictures they leave behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+inline const fs::path BinaryDir = FLARNOX_BINARY_DIR;
+inline const fs::path SourceDir = FLARNOX_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& path);
+void WriteFile(const fs::path& path, const std::string& bytes);
+
+// A fresh directory under the system's temporary one, removed with everything
+// in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A copy of the built game directory at dir/name, with the default settings
+// file of the sources (a saved one in the build's copy must not leak in).
+fs::path CopyGame(const fs::path& dir, const std::string& name = "game");
+
+struct HeadlessRun {
+  int exitCode = -1;
+  fs::path frames;  // the frames directory
+  std::string log;  // the event log's content
+};
+
+// Runs flarnox-headless on the game directory with the key script, frames
+// and log going to dir/<name> and dir/<name>.jsonl.
+HeadlessRun RunHeadless(const fs::path& game, const std::string& keys, const fs::path& dir,
+                        const std::string& name, const std::string& clock = "12:00:00");
+
+struct Rgb8 {
+  uint8_t red = 0, green = 0, blue = 0;
+  bool operator==(const Rgb8&) const = default;
+};
+
+// A PNG as colours; for an 8-bit indexed PNG also its colour indices.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<Rgb8> colour;
+  std::vector<uint8_t> index;  // empty unless the file is indexed
+
+  Rgb8 ColourAt(int x, int y) const { return colour[static_cast<size_t>(y * width + x)]; }
+  int IndexAt(int x, int y) const { return index[static_cast<size_t>(y * width + x)]; }
+};
+
+// False when the file is missing or not a PNG.
+bool ReadPng(const fs::path& path, Picture& picture);
+
+// A program started in its own process group; the group is killed when the
+// object goes, unless the program was waited for.
+class ChildProcess {
+ public:
+  // argv[0] is the program's path. extraEnv holds "NAME=value" entries.
+  // keepFd, when not -1, is left open in the child.
+  ChildProcess(const std::vector<std::string>& argv, const fs::path& workDir,
+               const std::vector<std::string>& extraEnv = {}, int keepFd = -1);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // The exit code once the program has ended within timeoutMs; -1 when it
+  // is still running or was ended by a signal.
+  int WaitExit(int timeoutMs);
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// The exit code of a shell command.
+int Shell(const std::string& command);
+
+}  // namespace e2e

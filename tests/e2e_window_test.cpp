@@ -1,0 +1,236 @@
+// The game in a real window on a virtual X server, driven by key presses: its
+// window shows what the headless runner draws at the same moment, the 640 x
+// 350 picture stretched to 4:3 and letterboxed.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e_support.h"
+
+namespace {
+
+using e2e::fs::path;
+
+constexpr int FrameWidth = 640;
+constexpr int FrameHeight = 350;
+// A picture of 350 rows filled the height of a 4:3 screen.
+constexpr int ShownWidth = 640;
+constexpr int ShownHeight = 480;
+constexpr int PromptColour = 6;  // its levels pulse while the prompt waits
+
+using Include = std::function<bool(int x, int y)>;
+
+bool OnPath(const std::string& program) {
+  return e2e::Shell("command -v " + program + " >/dev/null 2>&1") == 0;
+}
+
+bool Near(const e2e::Rgb8& a, const e2e::Rgb8& b) {
+  constexpr int Tolerance = 4;
+  return std::abs(a.red - b.red) <= Tolerance && std::abs(a.green - b.green) <= Tolerance &&
+         std::abs(a.blue - b.blue) <= Tolerance;
+}
+
+// Empty when every included pixel of the frame shows in its colour at the
+// centre of its cell in the window, and the bars around the picture are black.
+std::string WindowDifference(const e2e::Picture& shot, const e2e::Picture& frame,
+                             const Include& include) {
+  // The largest 4:3 rectangle that fits the window, centred.
+  int viewWidth = shot.width, viewHeight = shot.height;
+  if (shot.width * ShownHeight > shot.height * ShownWidth)
+    viewWidth = shot.height * ShownWidth / ShownHeight;
+  else
+    viewHeight = shot.width * ShownHeight / ShownWidth;
+  const int left = (shot.width - viewWidth) / 2;
+  const int top = (shot.height - viewHeight) / 2;
+
+  std::ostringstream report;
+  int compared = 0, wrong = 0;
+  for (int y = 0; y < FrameHeight; ++y) {
+    for (int x = 0; x < FrameWidth; ++x) {
+      if (!include(x, y)) continue;
+      ++compared;
+      const int shotX = left + static_cast<int>((x + 0.5) * viewWidth / FrameWidth);
+      const int shotY = top + static_cast<int>((y + 0.5) * viewHeight / FrameHeight);
+      if (Near(shot.ColourAt(shotX, shotY), frame.ColourAt(x, y))) continue;
+      if (wrong++ == 0) report << "first wrong pixel (" << x << ", " << y << "); ";
+    }
+  }
+  int litBars = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside = x >= left && x < left + viewWidth && y >= top && y < top + viewHeight;
+      if (!inside && !(shot.ColourAt(x, y) == e2e::Rgb8{})) ++litBars;
+    }
+  }
+  // Nearest-neighbour scaling by a factor that is not whole may round a cell
+  // centre into the next cell now and then.
+  if (wrong * 1000 <= compared && litBars == 0) return {};
+  report << wrong << " of " << compared << " pixels wrong, " << litBars
+         << " pixels lit outside the picture in a " << shot.width << " x " << shot.height
+         << " window";
+  return report.str();
+}
+
+bool Everywhere(int, int) {
+  return true;
+}
+
+// What of the first turn's screen does not depend on the random field: the
+// top bar but the wind box, the side edges, and the bottom bar but the
+// pulsing prompt box.
+Include FixedPartsOfTheFirstTurn(const e2e::Picture& frame) {
+  return [&frame](int x, int y) {
+    if (y <= 20) return !(x >= 265 && x <= 370 && y >= 3 && y <= 16);
+    if (y >= 338) return frame.IndexAt(x, y) != PromptColour;
+    return x == 0 || x == FrameWidth - 1;
+  };
+}
+
+// An X server of its own on a free display, gone with the object.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{XvfbPath(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1280x1024x24", "-nolisten", "tcp"},
+        e2e::fs::temp_directory_path(), std::vector<std::string>{}, fds[1]);
+    close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    pollfd ready{fds[0], POLLIN, 0};
+    char number[16] = {};
+    if (server_->Started() && poll(&ready, 1, 15000) == 1 &&
+        read(fds[0], number, sizeof number - 1) > 0)
+      name_ = ":" + std::to_string(std::atoi(number));
+    close(fds[0]);
+  }
+
+  static std::string XvfbPath() {
+    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) return std::string(dir) + "Xvfb";
+    return {};
+  }
+
+  const std::string& name() const { return name_; }
+  // A shell command run with this display.
+  int Run(const std::string& command) const {
+    return e2e::Shell("DISPLAY=" + name_ + " " + command);
+  }
+
+ private:
+  std::unique_ptr<e2e::ChildProcess> server_;
+  std::string name_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (VirtualDisplay::XvfbPath().empty()) GTEST_SKIP() << "no Xvfb: no X server can be started";
+    for (const char* tool : {"xdotool", "import"})
+      ASSERT_TRUE(OnPath(tool)) << tool << " is needed (Debian packages xdotool, imagemagick)";
+    ASSERT_FALSE(temp_.path().empty());
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+  }
+
+  bool Screenshot(e2e::Picture& shot) {
+    const path file = temp_.path() / "shot.png";
+    return display_->Run("import -window " + window_ + " png:'" + file.string() +
+                         "' 2>/dev/null") == 0 &&
+           e2e::ReadPng(file, shot);
+  }
+
+  // Takes screenshots until one shows the frame, for up to timeoutMs; the
+  // difference of the last one otherwise.
+  std::string AwaitFrame(const e2e::Picture& frame, const Include& include, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string difference = "no screenshot";
+    do {
+      e2e::Picture shot;
+      if (Screenshot(shot)) {
+        difference = WindowDifference(shot, frame, include);
+        if (difference.empty()) return {};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return difference;
+  }
+
+  void Press(const std::string& key) {
+    ASSERT_EQ(display_->Run("xdotool key --window " + window_ + " " + key), 0);
+  }
+
+  e2e::TempDir temp_;
+  std::unique_ptr<VirtualDisplay> display_;
+  std::string window_;
+};
+
+TEST_F(WindowTest, TheWindowShowsTheHeadlessFramesOfTheTitleAndTheFirstTurn) {
+  // The default settings: player 1 a human, who opens against DavuDedE.
+  const std::string headlessKeys = "snap:title Enter wait:3000 snap:turn";
+  const e2e::HeadlessRun noon =
+      e2e::RunHeadless(e2e::CopyGame(temp_.path(), "noon"), headlessKeys, temp_.path(), "noon");
+  const e2e::HeadlessRun night = e2e::RunHeadless(e2e::CopyGame(temp_.path(), "night"),
+                                                  headlessKeys, temp_.path(), "night", "23:59:30");
+  ASSERT_EQ(noon.exitCode, 99);
+  ASSERT_EQ(night.exitCode, 99);
+  e2e::Picture title, turn, otherTurn;
+  ASSERT_TRUE(e2e::ReadPng(noon.frames / "title.png", title));
+  ASSERT_TRUE(e2e::ReadPng(noon.frames / "turn.png", turn));
+  ASSERT_TRUE(e2e::ReadPng(night.frames / "turn.png", otherTurn));
+  const Include fixedParts = FixedPartsOfTheFirstTurn(turn);
+  // The window's game draws another field: only what two fields share counts.
+  for (int y = 0; y < FrameHeight; ++y) {
+    for (int x = 0; x < FrameWidth; ++x) {
+      if (fixedParts(x, y)) {
+        ASSERT_EQ(turn.IndexAt(x, y), otherTurn.IndexAt(x, y)) << "(" << x << ", " << y << ")";
+      }
+    }
+  }
+
+  const path game = e2e::CopyGame(temp_.path(), "window");
+  e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string()}, game,
+                            {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy",
+                             // A sanitized build would end with the leak report's code:
+                             // the D-Bus library SDL loads keeps its memory to the end.
+                             "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(flarnox.Started());
+  const path idFile = temp_.path() / "window-id";
+  ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
+                          idFile.string() + "'"),
+            0);
+  window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+  ASSERT_FALSE(window_.empty());
+
+  EXPECT_EQ(AwaitFrame(title, Everywhere, 15000), "") << "title screen, window as opened";
+  // Wider than 4:3, and 350 rows on 600 pixels: bars left and right, and
+  // cells of one or two rows.
+  ASSERT_EQ(
+      display_->Run("xdotool windowmove " + window_ + " 0 0 windowsize " + window_ + " 1000 600"),
+      0);
+  EXPECT_EQ(AwaitFrame(title, Everywhere, 15000), "") << "title screen, 1000 x 600 window";
+
+  Press("Return");
+  EXPECT_EQ(AwaitFrame(turn, fixedParts, 30000), "") << "first turn";
+
+  // Esc closes the prompt, ends the match in the angle read-out, and ends
+  // the game on the title screen, which throws away keys typed while it is
+  // drawn: press until the game is gone.
+  int exitCode = -1;
+  for (int press = 0; press < 10 && exitCode == -1; ++press) {
+    Press("Escape");
+    exitCode = flarnox.WaitExit(1000);
+  }
+  EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace
