@@ -103,8 +103,7 @@ TEST_F(HeadlessGameTest, SavedSettingsAndAWholeMatchLeadBackToTheTitle) {
   EXPECT_FALSE(e2e::fs::exists(game / "flarnox3.dat.new"));
 
   // The first title screen of a game that loads the saved file shows the
-  // settings the match began with; a bar moved over the rows instead would
-  // leave the colon of "Sky target strength:" wiped.
+  // settings the match began with.
   const path fresh = Game("fresh-game");
   e2e::fs::copy_file(game / "flarnox3.dat", fresh / "flarnox3.dat",
                      e2e::fs::copy_options::overwrite_existing);
