@@ -178,17 +178,13 @@ std::string SettingsText() {
 }
 
 void CheckPlayers(const std::string& where) {
-  // A blast's damage, 5 x (21 x blast scale - distance) at most, is a 16-bit
-  // number: a negative scale, or one so large that it wraps, heals past 100.
-  const bool blastsHarm = BlastSize >= 0 && 5 * 21 * BlastSize + 100 <= 32767;
   for (int p = 1; p <= 2; ++p) {
     SCOPED_TRACE(where + " player " + std::to_string(p));
     EXPECT_EQ(TankX[p], 10 * TankColumn[p] + 5);
     EXPECT_GE(TankColumn[p], p == 1 ? 1 : 43);
     EXPECT_LE(TankColumn[p], p == 1 ? 20 : 62);
-    if (blastsHarm) {
-      EXPECT_LE(Energy[p], 100);
-    }
+    // No blast gives energy, whatever its scale; only a recharge does, up to 100.
+    EXPECT_LE(Energy[p], 100);
     EXPECT_GE(Shots[p], 0);
     EXPECT_GE(AiStep[p], 1) << "not a computer player";
   }
