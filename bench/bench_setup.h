@@ -12,7 +12,6 @@
 
 #include "battlefield/battlefield.h"
 #include "platform/backend.h"
-#include "platform/console.h"
 #include "platform/surface.h"
 #include "settings/settings.h"
 #include "shell/game_state.h"

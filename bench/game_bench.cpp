@@ -5,6 +5,7 @@
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
 #include "bench_setup.h"
+#include "platform/console.h"
 #include "platform/frame.h"
 #include "platform/surface.h"
 #include "settings/settings.h"
@@ -74,6 +75,9 @@ void BM_HeadlessMatch(benchmark::State& state) {
   int shots = 0;
   for (auto _ : state) {
     machine.RestartClock();
+    // As Enter on the title screen does: the opener of the match is drawn
+    // before the first round seeds the generator again.
+    SeedRandom();
     bench::UseShippedSettings();
     SettingValue[Player1Kind] = 2;
     SettingValue[Player2Kind] = 3;

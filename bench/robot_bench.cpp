@@ -2,6 +2,7 @@
 
 #include "battlefield/battlefield.h"
 #include "bench_setup.h"
+#include "platform/console.h"
 #include "robot/robot.h"
 #include "settings/settings.h"
 #include "shell/game_state.h"
@@ -24,6 +25,8 @@ void SearchAtLevel(benchmark::State& state, int level) {
     int16_t angle = 75;
     int16_t power = 450;
     AiBestMiss[1] = 0;
+    // The same start angle every search.
+    SeedRandom();
     RobotAim(1, 2, angle, power);
     benchmark::DoNotOptimize(angle);
   }

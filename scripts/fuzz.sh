@@ -16,8 +16,11 @@ if [ ! -f "$FUZZ_BUILD/CMakeCache.txt" ]; then
     -DFLARNOX_SANITIZE=ON -DFLARNOX_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 
-work=$(mktemp -d)
+# On tmpfs when there is one: the settings target saves every input it reads.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The targets' scratch directories go here too, so none outlives the run.
+export TMPDIR="$work"
 artifacts="$FUZZ_BUILD/artifacts"
 mkdir -p "$artifacts"
 

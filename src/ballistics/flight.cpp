@@ -49,6 +49,7 @@ FlightEnd FlyShell(int16_t power, int16_t angle, int16_t startX, int16_t startY,
   double x = startX;
   double y = startY;
   const double k = 0.003 * scale;
+  const double drift = k * Wind;
   const bool ceiling = SettingValue[CeilingBounce] == 1;
   // Two tones a step: the speaker setting cannot change during a flight, so
   // it is looked at once and the tones go straight to the speaker.
@@ -57,7 +58,7 @@ FlightEnd FlyShell(int16_t power, int16_t angle, int16_t startX, int16_t startY,
   FlightEnd end;
   for (;;) {
     if (tones) SpeakerTone(ToneFor(2 * vy + 200));
-    x = (k * vx + x) + k * Wind;
+    x = (k * vx + x) + drift;
     y = y - k * vy;
     FlightSteps = Wrap16(FlightSteps + 1);
     if (x < 1) {

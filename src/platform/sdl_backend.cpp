@@ -50,13 +50,14 @@ bool StartVideo() {
   return true;
 }
 
-// With FLARNOX_TRACE_FIRST_FRAME set, the moment the first picture reaches the
-// window goes to stderr, on the wall clock, so a script can time the start-up.
-void TraceFirstFrame() {
-  if (!SDL_getenv("FLARNOX_TRACE_FIRST_FRAME")) return;
+// With FLARNOX_TRACE_FRAMES set, every present goes to stderr with the wall
+// clock's time, so a script can time the start-up and the answer to a key.
+void TraceFrame() {
+  static const bool wanted = SDL_getenv("FLARNOX_TRACE_FRAMES") != nullptr;
+  if (!wanted) return;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "flarnox: first frame presented at %lld.%06ld s\n",
+  std::fprintf(stderr, "flarnox: frame presented at %lld.%06ld s\n",
                static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
 }
 
@@ -199,10 +200,7 @@ void SdlBackend::PresentChanges(bool urgent) {
   if (!display_->Differs(Screen)) return;
   display_->Present(Screen);
   lastPresentUs_ = now;
-  if (!framePresented_) {
-    framePresented_ = true;
-    TraceFirstFrame();
-  }
+  TraceFrame();
 }
 
 void SdlBackend::Poll() {

@@ -52,7 +52,6 @@ class SdlBackend final : public Backend {
   uint16_t speakerHz_ = 0;
 
   bool drawn_ = true;
-  bool framePresented_ = false;
   int64_t lastPresentUs_ = INT64_MIN / 2;
   int64_t lastCompareUs_ = INT64_MIN / 2;
   int64_t lastPumpUs_ = INT64_MIN / 2;
