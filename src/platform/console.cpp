@@ -60,11 +60,19 @@ uint32_t randomSeed = 0;
 
 }  // namespace
 
-void InstallBackend(Backend* backend) { installed = backend ? backend : &nullBackend; }
-Backend& CurrentBackend() { return *installed; }
+void InstallBackend(Backend* backend) {
+  installed = backend ? backend : &nullBackend;
+}
+Backend& CurrentBackend() {
+  return *installed;
+}
 
-bool DisplayAvailable() { return installed->OpenDisplay(); }
-void PaceDrawing(int64_t microseconds) { installed->Pace(microseconds); }
+bool DisplayAvailable() {
+  return installed->OpenDisplay();
+}
+void PaceDrawing(int64_t microseconds) {
+  installed->Pace(microseconds);
+}
 
 void PushKey(uint8_t ch, uint8_t scan) {
   if (keyCount == KeyBufferSize) return;
@@ -78,7 +86,9 @@ void ClearKeyBuffer() {
   scanPending = false;
 }
 
-int BufferedKeys() { return keyCount + (scanPending ? 1 : 0); }
+int BufferedKeys() {
+  return keyCount + (scanPending ? 1 : 0);
+}
 
 bool KeyWaiting() {
   if (scanPending) return true;
@@ -106,9 +116,13 @@ void WaitMs(int ms) {
   if (ms > 0) installed->Wait(ms);
 }
 
-int ClockSeconds() { return static_cast<int>((installed->TimeOfDayMs() / 1000) % 60); }
+int ClockSeconds() {
+  return static_cast<int>((installed->TimeOfDayMs() / 1000) % 60);
+}
 
-void SeedRandom() { randomSeed = static_cast<uint32_t>(installed->TimeOfDayMs() / 10); }
+void SeedRandom() {
+  randomSeed = static_cast<uint32_t>(installed->TimeOfDayMs() / 10);
+}
 
 int RandomBelow(int n) {
   if (n <= 0) return 0;
@@ -122,7 +136,9 @@ void SpeakerTone(int hz) {
   installed->Tone(frequency);
 }
 
-void SpeakerOff() { installed->ToneOff(); }
+void SpeakerOff() {
+  installed->ToneOff();
+}
 
 void RunProgram(std::string_view program, std::string_view commandLine) {
   std::vector<std::string> args;
@@ -136,8 +152,12 @@ void RunProgram(std::string_view program, std::string_view commandLine) {
   installed->Run(std::string(program), args);
 }
 
-void ConsoleClear() { installed->ConsoleClear(); }
-void ConsoleLine(std::string_view text) { installed->ConsoleLine(text); }
+void ConsoleClear() {
+  installed->ConsoleClear();
+}
+void ConsoleLine(std::string_view text) {
+  installed->ConsoleLine(text);
+}
 // Backends end the program in Exit; the exit after it only tells the compiler.
 void EndProgram(int code) {
   installed->Exit(code);

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "platform/file_handle.h"
-#include "platform/file_handle.h"
 #include "platform/frame.h"
 
 namespace {
