@@ -13,44 +13,9 @@
 
 namespace {
 
-struct KeyName {
-  std::string_view name;
-  uint8_t ch, scan;
-};
-
-// The named keys of the script language.
-constexpr KeyName KeyNames[] = {
-    {"Enter", 13, 0},
-    {"Esc", 27, 0},
-    {"Space", 32, 0},
-    {"Tab", 9, 0},
-    {"Up", 0, ScanCode::Up},
-    {"Down", 0, ScanCode::Down},
-    {"Left", 0, ScanCode::Left},
-    {"Right", 0, ScanCode::Right},
-    {"CtrlLeft", 0, ScanCode::CtrlLeft},
-    {"CtrlRight", 0, ScanCode::CtrlRight},
-    {"Home", 0, ScanCode::Home},
-    {"End", 0, ScanCode::End},
-    {"PgUp", 0, ScanCode::PgUp},
-    {"PgDn", 0, ScanCode::PgDn},
-    {"Ins", 0, ScanCode::Ins},
-    {"Del", 0, ScanCode::Del},
-    {"F1", 0, ScanCode::F1},
-    {"F2", 0, ScanCode::F1 + 1},
-    {"F3", 0, ScanCode::F1 + 2},
-    {"F4", 0, ScanCode::F1 + 3},
-    {"F5", 0, ScanCode::F1 + 4},
-    {"F6", 0, ScanCode::F1 + 5},
-    {"F7", 0, ScanCode::F1 + 6},
-    {"F8", 0, ScanCode::F1 + 7},
-    {"F9", 0, ScanCode::F1 + 8},
-    {"F10", 0, ScanCode::F1 + 9},
-};
-
 std::string KeyToken(const ScriptKey& key) {
   std::string token = key.atLook ? "poll:" : "";
-  for (const KeyName& named : KeyNames) {
+  for (const NamedKey& named : ScriptKeyNames()) {
     if (named.ch == key.ch && named.scan == key.scan) return token + std::string(named.name);
   }
   if (key.scan != 0) Fault("a key without a character that has no name");

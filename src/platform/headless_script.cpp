@@ -8,11 +8,6 @@
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  uint8_t ch, scan;
-};
-
 constexpr std::array<NamedKey, 27> NamedKeys{{
     {"Enter", 13, 0},
     {"Esc", 27, 0},
@@ -108,6 +103,10 @@ Script Fault(std::string message) {
 }
 
 }  // namespace
+
+std::span<const NamedKey> ScriptKeyNames() {
+  return NamedKeys;
+}
 
 Script ParseScript(std::string_view text) {
   Script script;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ struct Script {
 };
 
 Script ParseScript(std::string_view text);
+
+// The keys the script names, with what each types.
+struct NamedKey {
+  std::string_view name;
+  uint8_t ch, scan;
+};
+std::span<const NamedKey> ScriptKeyNames();
 
 // The script's rules, for the runner's help.
 extern const char ScriptHelp[];
