@@ -20,12 +20,17 @@ install_packages() {
 
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
-# build DIR [cmake options...]: configures once, then builds incrementally.
-build() {
+# configure DIR [cmake options...]: configures the build tree once.
+configure() {
   local dir=$1
   shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$FLARNOX_ROOT" -B "$dir" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$JOBS"
+}
+
+# build DIR [cmake options...]: configures once, then builds everything incrementally.
+build() {
+  configure "$@"
+  cmake --build "$1" -j "$JOBS"
 }
