@@ -163,8 +163,17 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const fs::path&
 
 ChildProcess::~ChildProcess() {
   if (pid_ <= 0 || ended_) return;
-  kill(-pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
+  // Asked first, so an X server removes its lock and socket for the next one.
+  kill(-pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 int ChildProcess::WaitExit(int timeoutMs) {

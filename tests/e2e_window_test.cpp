@@ -98,20 +98,12 @@ Include FixedPartsOfTheFirstTurn(const e2e::Picture& frame) {
 class VirtualDisplay {
  public:
   VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{XvfbPath(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp"},
-        e2e::fs::temp_directory_path(), std::vector<std::string>{}, fds[1]);
-    close(fds[1]);
-    // The server writes its display number once it accepts clients.
-    pollfd ready{fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (server_->Started() && poll(&ready, 1, 15000) == 1 &&
-        read(fds[0], number, sizeof number - 1) > 0)
-      name_ = ":" + std::to_string(std::atoi(number));
-    close(fds[0]);
+    // A server that loses a race for its display number, or does not answer,
+    // is replaced by a new one on another number.
+    for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) {
+      if (attempt > 0) usleep(200'000);
+      Start();
+    }
   }
 
   static std::string XvfbPath() {
@@ -127,6 +119,25 @@ class VirtualDisplay {
   }
 
  private:
+  void Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{XvfbPath(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1280x1024x24", "-nolisten", "tcp"},
+        e2e::fs::temp_directory_path(), std::vector<std::string>{}, fds[1]);
+    close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    pollfd ready{fds[0], POLLIN, 0};
+    char number[16] = {};
+    if (server_->Started() && poll(&ready, 1, 15000) == 1 &&
+        read(fds[0], number, sizeof number - 1) > 0)
+      name_ = ":" + std::to_string(std::atoi(number));
+    close(fds[0]);
+    // Only a server that answers a client counts as started.
+    if (!name_.empty() && Run("xdotool getdisplaygeometry >/dev/null 2>&1") != 0) name_.clear();
+  }
+
   std::unique_ptr<e2e::ChildProcess> server_;
   std::string name_;
 };
