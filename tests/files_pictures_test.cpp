@@ -14,15 +14,6 @@ namespace {
 
 class PictureFileTest : public GameDirectoryTest {
  protected:
-  template <typename Call>
-  int StopCode(Call call) {
-    try {
-      call();
-    } catch (const TestBackend::Exited& e) {
-      return e.code;
-    }
-    return -1;
-  }
   static std::string Bytes(size_t count) {
     std::string bytes(count, '\0');
     for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
@@ -45,8 +36,11 @@ TEST_F(PictureFileTest, PictureBlockReadsTheFirstSizeBytes) {
 TEST_F(PictureFileTest, ShortOrMissingPictureStops) {
   WriteFile("flarnox.tk0", Bytes(TitlePictureBytes - 1));
   std::vector<uint8_t> buffer(TitlePictureBytes);
-  EXPECT_EQ(StopCode([&] { LoadPictureBlock("flarnox.tk0", TitlePictureBytes, buffer); }), 100);
-  EXPECT_EQ(StopCode([&] { LoadPictureBlock("flarnox.tk4", WinPictureBytes, buffer); }), 2);
+  EXPECT_EQ(
+      TestBackend::StopCode([&] { LoadPictureBlock("flarnox.tk0", TitlePictureBytes, buffer); }),
+      100);
+  EXPECT_EQ(
+      TestBackend::StopCode([&] { LoadPictureBlock("flarnox.tk4", WinPictureBytes, buffer); }), 2);
   ASSERT_EQ(machine.ConsoleLines().size(), 2u);
   EXPECT_TRUE(machine.ConsoleLines()[0].starts_with("Runtime error 100 at "));
   EXPECT_TRUE(machine.ConsoleLines()[1].starts_with("Runtime error 2 at "));
@@ -59,8 +53,8 @@ TEST_F(PictureFileTest, IconReadsTwentyRowsOf38Bytes) {
   EXPECT_EQ(std::string(icon.begin(), icon.end()), Bytes(IconBytes));
 
   WriteFile("flarnox.tk2", Bytes(IconBytes - 1));
-  EXPECT_EQ(StopCode([&] { LoadIcon("flarnox.tk2", icon); }), 100);
-  EXPECT_EQ(StopCode([&] { LoadIcon("missing.tk1", icon); }), 2);
+  EXPECT_EQ(TestBackend::StopCode([&] { LoadIcon("flarnox.tk2", icon); }), 100);
+  EXPECT_EQ(TestBackend::StopCode([&] { LoadIcon("missing.tk1", icon); }), 2);
 }
 
 class IconDrawingTest : public ::testing::Test {

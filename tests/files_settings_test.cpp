@@ -48,16 +48,6 @@ class SettingsFileTest : public GameDirectoryTest {
     }
     return rows;
   }
-  // The exit code of the error stop the call ends in, its console line kept.
-  template <typename Call>
-  int StopCode(Call call) {
-    try {
-      call();
-    } catch (const TestBackend::Exited& e) {
-      return e.code;
-    }
-    return -1;
-  }
 
   TestBackend machine;
 };
@@ -131,7 +121,9 @@ TEST_F(SettingsFileTest, MalformedOrTooBigNumberStopsWith106) {
   for (const char* text : {"2147483648", "-2147483648", "99999999999", "$100000000", "12a", "1.5",
                            "-", "+", "$", "$G", "--1", "1-", "0x10", "1,2"}) {
     machine.events.clear();
-    EXPECT_EQ(StopCode([&] { LoadFrom(std::string("Row\r\n0 ") + text + " 0\r\n"); }), 106) << text;
+    EXPECT_EQ(TestBackend::StopCode([&] { LoadFrom(std::string("Row\r\n0 ") + text + " 0\r\n"); }),
+              106)
+        << text;
     ASSERT_EQ(machine.ConsoleLines().size(), 1u);
     EXPECT_TRUE(machine.ConsoleLines()[0].starts_with("Runtime error 106 at ")) << text;
   }
@@ -183,7 +175,7 @@ TEST_F(SettingsFileTest, RowsPastTheHundredthAreIgnored) {
 }
 
 TEST_F(SettingsFileTest, MissingFileStopsWithCode2) {
-  EXPECT_EQ(StopCode([] { LoadSettings(); }), 2);
+  EXPECT_EQ(TestBackend::StopCode([] { LoadSettings(); }), 2);
   ASSERT_EQ(machine.ConsoleLines().size(), 1u);
   EXPECT_TRUE(std::regex_match(machine.ConsoleLines()[0],
                                std::regex("Runtime error 2 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
@@ -218,7 +210,7 @@ TEST_F(SettingsFileTest, SaveThatCannotCreateItsFileStopsAndKeepsTheOldFile) {
   std::filesystem::create_directory("flarnox3.dat.new");
   SettingCount = 1;
   SettingName[1] = "New";
-  EXPECT_EQ(StopCode([] { SaveSettings(); }), 101);
+  EXPECT_EQ(TestBackend::StopCode([] { SaveSettings(); }), 101);
   ASSERT_EQ(machine.ConsoleLines().size(), 1u);
   EXPECT_TRUE(machine.ConsoleLines()[0].starts_with("Runtime error 101 at "));
   EXPECT_EQ(ReadFile("flarnox3.dat"), "Old\r\n1 2 3\r\n");

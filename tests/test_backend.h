@@ -64,6 +64,18 @@ class TestBackend : public Backend {
   int64_t pacedMicroseconds = 0;
   std::vector<Event> events;
 
+  // The exit code of the error stop or program end that call runs into; -1
+  // when it returns.
+  template <typename Call>
+  static int StopCode(Call call) {
+    try {
+      call();
+    } catch (const Exited& e) {
+      return e.code;
+    }
+    return -1;
+  }
+
   int CountOf(Event::Kind kind) const {
     int n = 0;
     for (const Event& e : events) n += e.kind == kind;
