@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs the whole test suite: once as
 # built for play and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-apps imagemagick
+install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool imagemagick
 build "$FLARNOX_ROOT/build" -DFLARNOX_WERROR=ON
 (cd "$FLARNOX_ROOT/build" && ctest --output-on-failure -j "$JOBS")
 build "$FLARNOX_ROOT/build-asan" -DFLARNOX_WERROR=ON -DFLARNOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
