@@ -24,7 +24,7 @@ constexpr int64_t Noon = 12 * 3600 * 1000;
 // A player at the keyboard who answers every wait with Space (the "Press
 // Space" prompt waits) and every blocking key read with Esc (the last round
 // summary's " Press ESC ").
-class Machine final : public Backend {
+class Machine final : public QuietBackend {
  public:
   Machine() {
     InstallBackend(this);
@@ -44,8 +44,6 @@ class Machine final : public Backend {
     ClearKeyBuffer();
   }
 
-  bool OpenDisplay() override { return true; }
-  void ShowText() override {}
   // The computer player looks at the keyboard once per trial flight.
   void Look() override { ++looks; }
   void BlockForKey() override { PushKey(27, 0); }
@@ -55,12 +53,6 @@ class Machine final : public Backend {
   }
   int64_t TimeOfDayMs() override { return nowUs_ / 1000 % (24 * 3600 * 1000); }
   void Pace(int64_t microseconds) override { nowUs_ += microseconds; }
-  void Tone(uint16_t) override {}
-  void ToneOff() override {}
-  void Run(const std::string&, const std::vector<std::string>&) override {}
-  void ConsoleClear() override {}
-  void ConsoleLine(std::string_view) override {}
-  [[noreturn]] void Exit(int code) override { std::exit(code); }
 
  private:
   int64_t nowUs_ = Noon * 1000;

@@ -13,7 +13,7 @@
 
 #include "platform/backend.h"
 
-class FuzzBackend final : public Backend {
+class FuzzBackend final : public QuietBackend {
  public:
   struct Stopped {
     int code;
@@ -25,17 +25,7 @@ class FuzzBackend final : public Backend {
   FuzzBackend(const FuzzBackend&) = delete;
   FuzzBackend& operator=(const FuzzBackend&) = delete;
 
-  bool OpenDisplay() override { return true; }
-  void ShowText() override {}
-  void Look() override {}
   void BlockForKey() override { throw AskedForKey{}; }
-  void Wait(int) override {}
-  int64_t TimeOfDayMs() override { return 12 * 3600 * 1000; }
-  void Pace(int64_t) override {}
-  void Tone(uint16_t) override {}
-  void ToneOff() override {}
-  void Run(const std::string&, const std::vector<std::string>&) override {}
-  void ConsoleClear() override {}
   void ConsoleLine(std::string_view text) override { lastLine = text; }
   [[noreturn]] void Exit(int code) override { throw Stopped{code}; }
 

@@ -57,7 +57,7 @@ int TurnsPlayed() {
 // waits (the prompt takes it, the computer player swallows it), Enter should
 // a human's turn ever come, and Esc to leave the final summary. Time moves
 // only when the game waits or reads the clock.
-class SoakBackend final : public Backend {
+class SoakBackend final : public QuietBackend {
  public:
   struct RoundTooLong {};
   struct Ended {
@@ -75,9 +75,6 @@ class SoakBackend final : public Backend {
   SoakBackend(const SoakBackend&) = delete;
   SoakBackend& operator=(const SoakBackend&) = delete;
 
-  bool OpenDisplay() override { return true; }
-  void ShowText() override {}
-  void Look() override {}
   void BlockForKey() override {
     if (BufferedKeys() == 0) PushKey(Destroyed[1] || Destroyed[2] ? Esc : Enter, 0);
   }
@@ -99,10 +96,7 @@ class SoakBackend final : public Backend {
   void Pace(int64_t) override {
     if (TurnsPlayed() - turnsAtRoundStart > LongestRound) throw RoundTooLong{};
   }
-  void Tone(uint16_t) override {}
-  void ToneOff() override {}
   void Run(const std::string&, const std::vector<std::string>&) override { ++clipsPlayed; }
-  void ConsoleClear() override {}
   void ConsoleLine(std::string_view text) override { consoleLines += std::string(text) + "\n"; }
   [[noreturn]] void Exit(int code) override { throw Ended{code}; }
 

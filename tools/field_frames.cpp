@@ -24,7 +24,7 @@ namespace {
 
 // A machine that only counts drawing time and, when that passes a set mark,
 // writes the screen as it is at that moment.
-class FrameBackend : public Backend {
+class FrameBackend : public QuietBackend {
  public:
   explicit FrameBackend(std::string dir) : dir_(std::move(dir)) {}
 
@@ -48,9 +48,6 @@ class FrameBackend : public Backend {
     if (!WriteFramePng(path, *zoomed)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
   }
 
-  bool OpenDisplay() override { return true; }
-  void ShowText() override {}
-  void Look() override {}
   void BlockForKey() override {}
   void Wait(int ms) override { nowMs_ += ms; }
   int64_t TimeOfDayMs() override { return nowMs_ += 10; }
@@ -65,12 +62,6 @@ class FrameBackend : public Backend {
       it = marks_.erase(it);
     }
   }
-  void Tone(uint16_t) override {}
-  void ToneOff() override {}
-  void Run(const std::string&, const std::vector<std::string>&) override {}
-  void ConsoleClear() override {}
-  void ConsoleLine(std::string_view) override {}
-  [[noreturn]] void Exit(int code) override { std::exit(code); }
 
   void NewSeed(int64_t ms) { nowMs_ = ms; }
 

@@ -43,6 +43,29 @@ class Backend {
   [[noreturn]] virtual void Exit(int code) = 0;
 };
 
+// A machine with no display, keyboard, clock or speaker of its own: every
+// service does nothing, the clock stands at noon, console lines go to
+// standard output. Stands in when no backend is installed, and is the base of
+// the small backends of tests, benchmarks and tools, which change only what
+// they need.
+class QuietBackend : public Backend {
+ public:
+  bool OpenDisplay() override { return true; }
+  void ShowText() override {}
+  void Look() override {}
+  // Nothing can ever type the key: the program ends with code 98.
+  void BlockForKey() override;
+  void Wait(int) override {}
+  int64_t TimeOfDayMs() override { return 12 * 3600 * 1000; }
+  void Pace(int64_t) override {}
+  void Tone(uint16_t) override {}
+  void ToneOff() override {}
+  void Run(const std::string&, const std::vector<std::string>&) override {}
+  void ConsoleClear() override {}
+  void ConsoleLine(std::string_view text) override;
+  [[noreturn]] void Exit(int code) override;
+};
+
 void InstallBackend(Backend* backend);
 Backend& CurrentBackend();
 

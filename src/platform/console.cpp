@@ -10,36 +10,8 @@
 
 namespace {
 
-// Stands in when no backend is installed (tests that only draw): no display
-// is refused, no time passes and nothing sounds.
-class NullBackend final : public Backend {
- public:
-  bool OpenDisplay() override { return true; }
-  void ShowText() override {}
-  void Look() override {}
-  void BlockForKey() override {
-    std::fputs("flarnox: the game waits for a key but no keyboard is installed\n", stderr);
-    std::exit(98);
-  }
-  void Wait(int) override {}
-  int64_t TimeOfDayMs() override { return 12 * 3600 * 1000; }
-  void Pace(int64_t) override {}
-  void Tone(uint16_t) override {}
-  void ToneOff() override {}
-  void Run(const std::string&, const std::vector<std::string>&) override {}
-  void ConsoleClear() override {}
-  void ConsoleLine(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-  }
-  [[noreturn]] void Exit(int code) override {
-    std::fflush(stdout);
-    std::exit(code);
-  }
-};
-
-NullBackend nullBackend;
-Backend* installed = &nullBackend;
+QuietBackend quietBackend;
+Backend* installed = &quietBackend;
 
 // The PC's keyboard buffer: 15 keystrokes of a character and a scan code.
 struct Keystroke {
@@ -60,8 +32,23 @@ uint32_t randomSeed = 0;
 
 }  // namespace
 
+void QuietBackend::BlockForKey() {
+  std::fputs("flarnox: the game waits for a key but no keyboard is installed\n", stderr);
+  std::exit(98);
+}
+
+void QuietBackend::ConsoleLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void QuietBackend::Exit(int code) {
+  std::fflush(stdout);
+  std::exit(code);
+}
+
 void InstallBackend(Backend* backend) {
-  installed = backend ? backend : &nullBackend;
+  installed = backend ? backend : &quietBackend;
 }
 Backend& CurrentBackend() {
   return *installed;
