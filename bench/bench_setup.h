@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/settings_table.h"
 #include "platform/backend.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
 #include "shell/startup.h"
 
 namespace bench {

@@ -5,12 +5,12 @@
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
 #include "bench_setup.h"
+#include "core/game_state.h"
+#include "core/helpers.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/frame.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
 #include "turns/turns.h"
 
 namespace {

@@ -2,10 +2,11 @@
 
 #include "battlefield/battlefield.h"
 #include "bench_setup.h"
+#include "core/game_state.h"
+#include "core/screen.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "robot/robot.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz_backend.h"
 #include "platform/backend.h"
-#include "platform/headless_script.h"
+#include "platform/headless/script.h"
 
 namespace {
 

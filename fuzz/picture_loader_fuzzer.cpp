@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/pictures.h"
 #include "fuzz_backend.h"
 #include "platform/surface.h"
-#include "shell/game_state.h"
-#include "shell/pictures.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/settings_table.h"
 #include "fuzz_backend.h"
-#include "settings/settings.h"
+#include "settings/settings_file.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 # built for play and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool imagemagick
+# The folders' include graph: no cycle, no game code that reaches a backend.
+bash "$FLARNOX_ROOT/scripts/layers.sh"
 build "$FLARNOX_ROOT/build" -DFLARNOX_WERROR=ON
 (cd "$FLARNOX_ROOT/build" && ctest --output-on-failure -j "$JOBS")
 build "$FLARNOX_ROOT/build-asan" -DFLARNOX_WERROR=ON -DFLARNOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -5,7 +5,7 @@
 #include "ballistics/ballistics.h"
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
-#include "shell/helpers.h"
+#include "core/helpers.h"
 
 namespace {
 

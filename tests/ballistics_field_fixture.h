@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "core/game_state.h"
+#include "core/settings_table.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
 #include "test_backend.h"
 
 class FieldTest : public testing::Test {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/pictures.h"
 #include "files_temp_dir.h"
 #include "platform/surface.h"
-#include "shell/game_state.h"
-#include "shell/pictures.h"
 #include "test_backend.h"
 
 namespace {

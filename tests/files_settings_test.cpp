@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_table.h"
 #include "files_temp_dir.h"
 #include "platform/console.h"
-#include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "test_backend.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_table.h"
 #include "files_temp_dir.h"
-#include "platform/sdl_launch.h"
-#include "settings/settings.h"
+#include "platform/sdl/launch.h"
 #include "sound/sound.h"
 #include "test_backend.h"
 

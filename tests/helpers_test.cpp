@@ -1,4 +1,4 @@
-#include "shell/helpers.h"
+#include "core/helpers.h"
 
 #include <gtest/gtest.h>
 

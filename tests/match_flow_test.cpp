@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/helpers.h"
 #include "platform/console.h"
-#include "shell/helpers.h"
 #include "turns/turns.h"
 #include "turns_fixture.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/surface.h"
 
 class ScriptedMachine : public HeadlessBackend {

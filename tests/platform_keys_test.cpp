@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/sdl_keys.h"
+#include "platform/sdl/keys.h"
 
 namespace {
 

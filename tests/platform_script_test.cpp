@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_options.h"
-#include "platform/headless_script.h"
+#include "platform/headless/options.h"
+#include "platform/headless/script.h"
 
 namespace {
 

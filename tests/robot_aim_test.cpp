@@ -3,9 +3,10 @@
 #include <cstdlib>
 
 #include "ballistics/ballistics.h"
+#include "core/helpers.h"
+#include "core/screen.h"
 #include "platform/console.h"
 #include "robot/robot.h"
-#include "shell/helpers.h"
 #include "turns/turns.h"
 #include "turns_fixture.h"
 

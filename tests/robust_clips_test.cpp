@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "files_temp_dir.h"
-#include "platform/sdl_launch.h"
+#include "platform/sdl/launch.h"
 
 namespace {
 

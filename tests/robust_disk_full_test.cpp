@@ -15,9 +15,10 @@
 #include <iterator>
 #include <string>
 
+#include "core/settings_table.h"
 #include "files_temp_dir.h"
 #include "platform/backend.h"
-#include "settings/settings.h"
+#include "settings/settings_file.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <random>
 #include <string>
 
+#include "core/game_state.h"
+#include "core/settings_table.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
 #include "turns/turns.h"
 
 namespace {

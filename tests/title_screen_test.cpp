@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/credits.h"
+#include "core/game_state.h"
+#include "core/settings_table.h"
 #include "files_temp_dir.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/surface.h"
-#include "settings/credits.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
+#include "settings/settings_file.h"
 #include "test_backend.h"
 
 namespace {

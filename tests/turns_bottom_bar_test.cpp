@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/screen.h"
 #include "platform/console.h"
 #include "turns/turns.h"
 #include "turns_fixture.h"

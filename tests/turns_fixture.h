@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/settings_table.h"
 #include "platform/font.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
 #include "test_backend.h"
 
 // True when every pixel of text's glyphs at (x, y) has the colour.

@@ -12,12 +12,12 @@
 
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/helpers.h"
+#include "core/settings_table.h"
 #include "platform/backend.h"
-#include "platform/png_frame.h"
+#include "platform/headless/png_frame.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
 #include "shell/startup.h"
 
 namespace {

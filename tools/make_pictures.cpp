@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/pictures.h"
 #include "platform/surface.h"
-#include "shell/game_state.h"
-#include "shell/pictures.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/helpers.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/helpers.h"
 #include "platform/surface.h"
-#include "shell/game_state.h"
 #include "sound/sound.h"
 
 namespace {

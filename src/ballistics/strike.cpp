@@ -1,5 +1,6 @@
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/helpers.h"
 #include "platform/console.h"
 #include "platform/surface.h"
 #include "sound/sound.h"

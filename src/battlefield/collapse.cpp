@@ -1,9 +1,9 @@
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/screen.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
-#include "turns/turns.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/settings_table.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
 #include "sound/sound.h"
 
 namespace {

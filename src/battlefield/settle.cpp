@@ -1,12 +1,12 @@
 #include <string>
 
-#include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/helpers.h"
+#include "core/screen.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
 #include "sound/sound.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The game in its window.
 #define SDL_MAIN_HANDLED
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "shell/startup.h"
 
 int main() {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_backend.h"
-#include "platform/headless_options.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/options.h"
 #include "shell/startup.h"
 
 namespace {

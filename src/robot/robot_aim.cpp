@@ -1,13 +1,13 @@
 #include <cstdlib>
 
 #include "ballistics/ballistics.h"
+#include "core/game_state.h"
+#include "core/helpers.h"
+#include "core/screen.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
 #include "robot/robot.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
-#include "turns/turns.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 #include "ballistics/ballistics.h"
+#include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/helpers.h"
+#include "platform/console.h"
 #include "robot/robot.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
-#include "turns/turns.h"
 
 void RobotTurn(int player, int opponent) {
   if (Energy[player] < 45) {
-    LastKey = 'R';
-    HandleSpecialKey(LastKey, player);
+    // DavuDedE's recharge is the R key's, and ends the turn as Enter would.
+    RechargeTank(player);
+    LastKey = Key::Enter;
     return;
   }
   RobotAim(player, opponent, Angle[player], Power[player]);

@@ -1,14 +1,16 @@
+#include "settings/settings_file.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "core/game_file.h"
+#include "core/helpers.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
-#include "settings/settings.h"
 #include "settings/settings_reader.h"
-#include "shell/game_file.h"
-#include "shell/helpers.h"
 
 namespace {
 

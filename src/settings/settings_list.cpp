@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/helpers.h"
+#include "core/settings_table.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
 #include "settings/title_screen.h"
-#include "shell/helpers.h"
 
 namespace {
 

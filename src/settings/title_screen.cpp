@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "core/credits.h"
+#include "core/game_state.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "settings/credits.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
+#include "settings/settings_file.h"
 #include "sound/sound.h"
 
 int16_t SelectedRow = 1;

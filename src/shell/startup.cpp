@@ -2,12 +2,13 @@
 
 #include <new>
 
+#include "core/game_state.h"
+#include "core/pictures.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "settings/title_screen.h"
-#include "shell/game_state.h"
-#include "shell/pictures.h"
 #include "turns/turns.h"
 
 namespace {

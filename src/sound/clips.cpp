@@ -1,7 +1,7 @@
 #include <string>
 
+#include "core/settings_table.h"
 #include "platform/console.h"
-#include "settings/settings.h"
 #include "sound/sound.h"
 
 void PlayClip(std::string_view name, std::string_view variant) {

@@ -1,9 +1,9 @@
 #include <string>
 
+#include "core/game_state.h"
+#include "core/helpers.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
 #include "sound/sound.h"
 #include "turns/turns.h"
 

@@ -1,6 +1,7 @@
+#include "core/screen.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
 #include "turns/turns.h"
 
 void PressSpacePrompt() {

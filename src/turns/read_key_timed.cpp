@@ -1,8 +1,8 @@
+#include "core/game_state.h"
+#include "core/helpers.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
 #include "turns/turns.h"
 
 namespace {

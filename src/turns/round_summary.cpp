@@ -1,10 +1,11 @@
 #include <string>
 
+#include "core/game_state.h"
+#include "core/helpers.h"
+#include "core/screen.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
 #include "sound/sound.h"
 #include "turns/turns.h"
 

@@ -1,31 +1,15 @@
 #include "battlefield/battlefield.h"
+#include "core/game_state.h"
+#include "core/settings_table.h"
 #include "platform/console.h"
-#include "settings/settings.h"
-#include "shell/game_state.h"
 #include "sound/sound.h"
 #include "turns/turns.h"
-
-namespace {
-
-// Every step sounds its tone while both tanks are redrawn, even once the
-// energy is full: a recharge always takes the same time.
-void Recharge(int player) {
-  for (int step = 1; step <= 25; ++step) {
-    if (Energy[player] < 100) Energy[player] = static_cast<int16_t>(Energy[player] + 1);
-    PlayTone(static_cast<int16_t>(20 * step + 400));
-    SettleTanks();
-    SpeakerOff();
-  }
-  TurnSpent = true;
-}
-
-}  // namespace
 
 void HandleSpecialKey(uint8_t& key, int player) {
   const bool dirtAndBore = SettingValue[DirtAndBoreShots] == 1;
   switch (UpperCase(key)) {
     case 'R':
-      Recharge(player);
+      RechargeTank(player);
       key = Key::Enter;
       break;
     case 'B':

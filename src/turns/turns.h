@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-void DrawBottomBar();
 void PressSpacePrompt();
 uint8_t ReadKeyTimed();
 

@@ -1,0 +1,150 @@
+#include "platform/headless/headless_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/headless/png_frame.h"
+#include "platform/surface.h"
+
+namespace {
+
+constexpr int64_t DayMs = 24 * 3600 * 1000;
+constexpr char FinalFrame[] = "final";
+
+std::string CommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& arg : args) line += (line.empty() ? "" : " ") + arg;
+  return line;
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(HeadlessSetup setup)
+    : setup_(std::move(setup)), nowMs_(setup_.startMs), stepStartMs_(setup_.startMs) {}
+
+std::string HeadlessBackend::Start() {
+  if (!setup_.framesDir.empty()) {
+    std::error_code fault;
+    std::filesystem::create_directories(setup_.framesDir, fault);
+    if (fault)
+      return "cannot make the frames directory " + setup_.framesDir + ": " + fault.message();
+  }
+  if (!log_.Open(setup_.logPath)) return "cannot write the log " + setup_.logPath;
+  return {};
+}
+
+void HeadlessBackend::Look() {
+  TakeDueSteps(Moment::Look);
+}
+
+void HeadlessBackend::BlockForKey() {
+  busy_ = true;
+  for (;;) {
+    WaitingForKey();
+    if (BufferedKeys() > 0) return;
+    // Only a wait: stops the script when the game waits for a key: let it pass.
+    nowMs_ = stepStartMs_ + setup_.script.steps[nextStep_].pauseMs;
+  }
+}
+
+void HeadlessBackend::Wait(int ms) {
+  busy_ = true;
+  nowMs_ += ms;
+  WaitingForKey();
+}
+
+int64_t HeadlessBackend::TimeOfDayMs() {
+  nowMs_ += ClockReadMs;
+  const bool polling = !busy_;
+  busy_ = false;
+  if (polling) {
+    WaitingForKey();
+  } else {
+    TakeDueSteps(Moment::ClockRead);
+  }
+  return nowMs_ % DayMs;
+}
+
+void HeadlessBackend::Tone(uint16_t hz) {
+  if (hz == soundingHz_) return;
+  soundingHz_ = hz;
+  log_.Write(nowMs_, "tone", "\"hz\":" + std::to_string(hz));
+}
+
+void HeadlessBackend::ToneOff() {
+  if (soundingHz_ == 0) return;
+  soundingHz_ = 0;
+  log_.Write(nowMs_, "off");
+}
+
+void HeadlessBackend::Run(const std::string& program, const std::vector<std::string>& args) {
+  busy_ = true;
+  log_.Write(nowMs_, "run",
+             "\"program\":" + JsonString(program) + ",\"line\":" + JsonString(CommandLine(args)));
+}
+
+void HeadlessBackend::ConsoleLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  log_.Write(nowMs_, "console", "\"text\":" + JsonString(text));
+}
+
+void HeadlessBackend::Exit(int code) {
+  End(code);
+}
+
+void HeadlessBackend::Finish(int code) {
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+void HeadlessBackend::TakeDueSteps(Moment moment) {
+  const auto& steps = setup_.script.steps;
+  while (nextStep_ < steps.size()) {
+    const ScriptStep& step = steps[nextStep_];
+    if (step.kind == ScriptStep::Pause) {
+      const int64_t due = stepStartMs_ + step.pauseMs;
+      if (nowMs_ < due) return;
+      stepStartMs_ = due;
+      ++nextStep_;
+      continue;
+    }
+    // One step at a time: the game takes what was typed before more comes.
+    if (BufferedKeys() > 0 || moment == Moment::ClockRead) return;
+    if (step.kind == ScriptStep::Snap) {
+      if (moment != Moment::KeyWait) return;
+      WriteFrame(step.snapName);
+    } else {
+      if (moment == Moment::Look && !step.keys.front().atLook) return;
+      for (const ScriptKey& key : step.keys) PushKey(key.ch, key.scan);
+      busy_ = true;
+    }
+    stepStartMs_ = nowMs_;
+    ++nextStep_;
+  }
+}
+
+void HeadlessBackend::WaitingForKey() {
+  TakeDueSteps(Moment::KeyWait);
+  // A game that waits for a key the script will never type would wait for ever.
+  if (BufferedKeys() == 0 && nextStep_ == setup_.script.steps.size()) End(ScriptEndCode);
+}
+
+void HeadlessBackend::WriteFrame(const std::string& name) {
+  if (setup_.framesDir.empty()) return;
+  const std::string path = setup_.framesDir + "/" + name + ".png";
+  if (!WriteFramePng(path, Screen))
+    std::fprintf(stderr, "flarnox-headless: cannot write %s\n", path.c_str());
+}
+
+void HeadlessBackend::End(int code) {
+  WriteFrame(FinalFrame);
+  log_.Write(nowMs_, "exit", "\"code\":" + std::to_string(code));
+  log_.Flush();
+  Finish(code);
+  // Finish never returns; the exit only tells the compiler.
+  std::exit(code);
+}

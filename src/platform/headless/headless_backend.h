@@ -1,0 +1,77 @@
+// The machine without a window: keys from a script, a virtual clock that
+// moves only when the game waits or reads it, frames written as PNG files and
+// everything the game asks of the machine written to an event log. Nothing
+// here reads the wall clock or sleeps, so a run is the same every time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/backend_only.h"
+#include "platform/headless/log.h"
+#include "platform/headless/script.h"
+
+struct HeadlessSetup {
+  Script script;
+  // Virtual milliseconds since midnight at the start.
+  int64_t startMs = 12 * 3600 * 1000;
+  // Where frames go; none are written when empty.
+  std::string framesDir;
+  // The event log; none is kept when empty.
+  std::string logPath;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  // The code the runner ends with when the game waits for a key (blocks,
+  // waits or polls the clock) after the script is used up.
+  static constexpr int ScriptEndCode = 99;
+  // Virtual time that passes at every read of the clock, so polling loops progress.
+  static constexpr int64_t ClockReadMs = 1;
+
+  explicit HeadlessBackend(HeadlessSetup setup);
+  // Makes the frames directory and the log; the failure's description, or empty.
+  std::string Start();
+
+  int64_t NowMs() const { return nowMs_; }
+
+  bool OpenDisplay() override { return true; }
+  void ShowText() override {}
+  void Look() override;
+  void BlockForKey() override;
+  void Wait(int ms) override;
+  int64_t TimeOfDayMs() override;
+  void Pace(int64_t) override { busy_ = true; }
+  void Tone(uint16_t hz) override;
+  void ToneOff() override;
+  void Run(const std::string& program, const std::vector<std::string>& args) override;
+  void ConsoleClear() override {}
+  void ConsoleLine(std::string_view text) override;
+  [[noreturn]] void Exit(int code) override;
+
+ protected:
+  // Ends the program; tests end it otherwise.
+  [[noreturn]] virtual void Finish(int code);
+
+ private:
+  // Where the game is when the script is looked at: what may be done there.
+  enum class Moment { ClockRead, Look, KeyWait };
+
+  void TakeDueSteps(Moment moment);
+  // The game waits for a key: by blocking, waiting or polling the clock.
+  void WaitingForKey();
+  void WriteFrame(const std::string& name);
+  [[noreturn]] void End(int code);
+
+  HeadlessSetup setup_;
+  EventLog log_;
+  int64_t nowMs_;
+  size_t nextStep_ = 0;
+  // When the step now due began: a wait: counts from here.
+  int64_t stepStartMs_;
+  // Something happened since the last clock read; a read right after another
+  // is a loop polling the clock.
+  bool busy_ = true;
+  uint16_t soundingHz_ = 0;
+};

@@ -1,0 +1,38 @@
+// The headless runner's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend_only.h"
+
+struct RunnerOptions {
+  std::string gameDir = ".";
+  // The script itself, or @FILE to read it from FILE.
+  std::string keys;
+  std::string framesDir;
+  std::string logPath;
+  int64_t startMs = 12 * 3600 * 1000;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  RunnerOptions options;
+  // Empty when the arguments are sound; otherwise what is wrong with them.
+  std::string error;
+};
+
+// The arguments after the program's name.
+ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args);
+// HH:MM:SS as milliseconds since midnight.
+std::optional<int64_t> ParseClock(std::string_view text);
+
+// Exit codes of the runner itself, apart from the game's.
+inline constexpr int UsageFault = 64;
+inline constexpr int InputMissing = 66;
+inline constexpr int OutputRefused = 73;
+
+extern const char RunnerUsage[];

@@ -1,0 +1,46 @@
+#include "platform/sdl/audio.h"
+
+#include "platform/pacing.h"
+
+namespace {
+
+constexpr int WantedRate = 44100;
+// About 12 ms a buffer: well inside the synth's latency.
+constexpr Uint16 BufferSamples = 512;
+
+}  // namespace
+
+void SdlSpeaker::Open() {
+  if (device_ != 0) return;
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec wanted{};
+  wanted.freq = WantedRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = BufferSamples;
+  wanted.callback = Fill;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device_ == 0) return;
+  synth_ = std::make_unique<SpeakerSynth>(obtained.freq);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlSpeaker::Close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  synth_.reset();
+}
+
+void SdlSpeaker::Change(int64_t atUs, uint16_t hz) {
+  if (synth_) synth_->Change(atUs, hz);
+}
+
+void SdlSpeaker::Fill(void* self, Uint8* stream, int bytes) {
+  auto* speaker = static_cast<SdlSpeaker*>(self);
+  speaker->synth_->Render(reinterpret_cast<int16_t*>(stream),
+                          bytes / static_cast<int>(sizeof(int16_t)), WallMicros());
+}

@@ -1,0 +1,31 @@
+// The speaker's sound device. Closed while another program runs, so the clip
+// player can have the sound card to itself.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio_speaker.h"
+#include "platform/backend_only.h"
+
+class SdlSpeaker {
+ public:
+  SdlSpeaker() = default;
+  ~SdlSpeaker() { Close(); }
+  SdlSpeaker(const SdlSpeaker&) = delete;
+  SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+
+  // Stays silent when no sound device can be had.
+  void Open();
+  void Close();
+  // From game time atUs on, the speaker sounds hz (0: silent).
+  void Change(int64_t atUs, uint16_t hz);
+
+ private:
+  static void Fill(void* self, Uint8* stream, int bytes);
+
+  SDL_AudioDeviceID device_ = 0;
+  std::unique_ptr<SpeakerSynth> synth_;
+};

@@ -1,0 +1,36 @@
+// The game's window: the 640 x 350 surface shown at 4:3, as the monitors of
+// its day stretched it, letterboxed and with sharp pixels.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "platform/backend_only.h"
+#include "platform/frame.h"
+#include "platform/sdl/resources.h"
+#include "platform/surface.h"
+
+class SdlDisplay {
+ public:
+  // Nothing when no window can be made (SDL's video must be initialised).
+  static std::unique_ptr<SdlDisplay> Create();
+  SdlDisplay(WindowHandle window, RendererHandle renderer, TextureHandle texture);
+
+  void Show();
+  void Hide();
+  void ToggleFullscreen();
+  // The window was uncovered or resized: the next present must draw.
+  void Invalidate() { stale_ = true; }
+  bool Stale() const { return stale_; }
+  // True when the surface or its palette differ from what the window shows.
+  bool Differs(const Surface& surface) const;
+  void Present(const Surface& surface);
+
+ private:
+  WindowHandle window_;
+  RendererHandle renderer_;
+  TextureHandle texture_;
+  std::unique_ptr<decltype(Surface::pixel)> shownPixels_;
+  std::array<Rgb, 16> shownPalette_{};
+  bool stale_ = true;
+};

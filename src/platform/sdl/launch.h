@@ -1,0 +1,16 @@
+// Running another program and watching for its end, without a shell.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend_only.h"
+
+// Starts path with the arguments; nothing when it cannot be run. The child
+// gets none of the game's open files (sound device, display connection).
+std::optional<pid_t> StartProgram(const std::string& path, const std::vector<std::string>& args);
+// True once the child has ended (and is reaped).
+bool ProgramEnded(pid_t child);

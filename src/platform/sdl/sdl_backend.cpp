@@ -1,0 +1,265 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/launch.h"
+#include "platform/surface.h"
+
+namespace {
+
+// A little under a 60 Hz frame, so that presenting after every frame of
+// paced drawing is not held back to every other one.
+constexpr int64_t PresentIntervalUs = 15'000;
+// Drawing reaches the surface through calls that report their cost, so the
+// pixels are compared only after drawing; this catches the rest.
+constexpr int64_t UndrawnCompareIntervalUs = 250'000;
+constexpr int64_t PumpIntervalUs = 1'000;
+constexpr Uint32 KeyWaitTimeoutMs = 250;
+constexpr Uint32 ProgramPollMs = 10;
+constexpr int64_t LongestSleepUs = 10'000;
+// So many looks at the keyboard or the clock within IdleWindowUs, with no
+// drawing in between, are a loop waiting for something: it is rested for
+// a growing pause, so that an idle game costs next to nothing.
+constexpr int IdlePollsBeforeRest = 256;
+constexpr int64_t IdleWindowUs = 1'000;
+constexpr int LongestIdleRestMs = 50;
+
+// SDL falls back to drivers that show nothing when there is no display; only
+// a user who asks for one by name gets it.
+bool ShowsNothing(const char* driver) {
+  const std::string_view name = driver ? driver : "";
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (wanted && name == wanted) return false;
+  return name == "offscreen" || name == "dummy";
+}
+
+bool StartVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
+
+// With FLARNOX_TRACE_FRAMES set, every present goes to stderr with the wall
+// clock's time, so a script can time the start-up and the answer to a key.
+void TraceFrame() {
+  static const bool wanted = SDL_getenv("FLARNOX_TRACE_FRAMES") != nullptr;
+  if (!wanted) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "flarnox: frame presented at %lld.%06ld s\n",
+               static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+}
+
+}  // namespace
+
+bool SdlBackend::OpenDisplay() {
+  if (!display_) {
+    if (!videoReady_) {
+      if (!StartVideo()) return false;
+      videoReady_ = true;
+    }
+    display_ = SdlDisplay::Create();
+    if (!display_) return false;
+    // Keys are read as keys; no input method may catch them.
+    SDL_StopTextInput();
+    speaker_.Open();
+  }
+  display_->Show();
+  drawn_ = true;
+  return true;
+}
+
+void SdlBackend::ShowText() {
+  Sound(0);
+  if (display_) display_->Hide();
+}
+
+void SdlBackend::Look() {
+  Poll();
+}
+
+void SdlBackend::BlockForKey() {
+  if (!display_) {
+    std::fputs("flarnox: the game waits for a key but no window is open\n", stderr);
+    Exit(98);
+  }
+  idlePolls_ = 0;
+  idleRestMs_ = 0;
+  PumpEvents();
+  PresentChanges(true);
+  while (BufferedKeys() == 0) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, KeyWaitTimeoutMs)) Handle(event);
+    PumpEvents();
+    PresentChanges(true);
+  }
+}
+
+void SdlBackend::Wait(int ms) {
+  pacer_.Advance(int64_t{ms} * 1000, WallMicros());
+  DrawingDone();
+  SleepUntilCaughtUp();
+}
+
+int64_t SdlBackend::TimeOfDayMs() {
+  Poll();
+  return LocalTimeOfDayMs();
+}
+
+void SdlBackend::Pace(int64_t microseconds) {
+  DrawingDone();
+  if (pacer_.Advance(microseconds, WallMicros())) SleepUntilCaughtUp();
+}
+
+void SdlBackend::Tone(uint16_t hz) {
+  speaker_.Change(pacer_.Now(WallMicros()), hz);
+}
+
+void SdlBackend::ToneOff() {
+  speaker_.Change(pacer_.Now(WallMicros()), 0);
+}
+
+void SdlBackend::Run(const std::string& program, const std::vector<std::string>& args) {
+  ToneOff();
+  speaker_.Close();
+  PresentChanges(true);
+  if (const auto child = StartProgram("./" + program, args)) {
+    while (!ProgramEnded(*child)) {
+      PumpEvents();
+      PresentChanges(false);
+      SDL_Delay(ProgramPollMs);
+    }
+  }
+  speaker_.Open();
+}
+
+void SdlBackend::ConsoleClear() {
+  if (isatty(STDOUT_FILENO)) std::fputs("\x1b[H\x1b[2J", stdout);
+  std::fflush(stdout);
+}
+
+void SdlBackend::ConsoleLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void SdlBackend::Exit(int code) {
+  Shutdown();
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+void SdlBackend::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Exit(0);
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (IsFullscreenToggle(key.sym, key.mod)) {
+        if (event.key.repeat == 0 && display_) display_->ToggleFullscreen();
+      } else if (const auto pcKey = TranslateKey(key.sym, key.mod)) {
+        PushKey(pcKey->ch, pcKey->scan);
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (display_) display_->Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+  lastPumpUs_ = WallMicros();
+}
+
+void SdlBackend::PresentChanges(bool urgent) {
+  if (!display_) return;
+  const int64_t now = WallMicros();
+  if (!urgent && now - lastPresentUs_ < PresentIntervalUs) return;
+  const bool mayDiffer =
+      drawn_ || display_->Stale() || now - lastCompareUs_ >= UndrawnCompareIntervalUs;
+  if (!mayDiffer) return;
+  lastCompareUs_ = now;
+  drawn_ = false;
+  if (!display_->Differs(Screen)) return;
+  display_->Present(Screen);
+  lastPresentUs_ = now;
+  TraceFrame();
+}
+
+void SdlBackend::Poll() {
+  ++idlePolls_;
+  // A loop already found idle is not timed at every poll: reading the clock
+  // is most of what such a loop costs.
+  if (idleRestMs_ > 0 && idlePolls_ < IdlePollsBeforeRest) return;
+  const int64_t now = WallMicros();
+  if (now - lastPumpUs_ >= PumpIntervalUs) {
+    PumpEvents();
+    PresentChanges(false);
+  }
+  if (idlePolls_ == 1) idleSinceUs_ = now;
+  if (idlePolls_ < IdlePollsBeforeRest) return;
+  idlePolls_ = 0;
+  if (now - idleSinceUs_ >= IdleWindowUs) {
+    idleRestMs_ = 0;
+    return;
+  }
+  idleRestMs_ = std::clamp(idleRestMs_ * 2, 1, LongestIdleRestMs);
+  RestUntilEvent();
+  idleSinceUs_ = WallMicros();
+}
+
+void SdlBackend::RestUntilEvent() {
+  // What such a loop waits for is a key or the next second of the clock: a
+  // key ends the rest at once, and the rest never crosses a second.
+  const int64_t untilNextSecond = 1000 - LocalTimeOfDayMs() % 1000;
+  const auto restMs = static_cast<int>(std::min<int64_t>(idleRestMs_, untilNextSecond));
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, restMs)) Handle(event);
+}
+
+void SdlBackend::Sound(uint16_t hz) {
+  // The turn timer switches the silent speaker off at every poll.
+  if (hz == speakerHz_) return;
+  speakerHz_ = hz;
+  speaker_.Change(pacer_.Now(WallMicros()), hz);
+}
+
+void SdlBackend::DrawingDone() {
+  drawn_ = true;
+  idlePolls_ = 0;
+  idleRestMs_ = 0;
+}
+
+void SdlBackend::SleepUntilCaughtUp() {
+  for (;;) {
+    PumpEvents();
+    PresentChanges(false);
+    const int64_t ahead = pacer_.AheadOf(WallMicros());
+    if (ahead <= 0) return;
+    SDL_Delay(static_cast<Uint32>((std::min(ahead, LongestSleepUs) + 999) / 1000));
+  }
+}
+
+void SdlBackend::Shutdown() {
+  speaker_.Close();
+  display_.reset();
+  if (SDL_WasInit(0) != 0) SDL_Quit();
+  videoReady_ = false;
+}

@@ -1,0 +1,63 @@
+// The real machine: a window for the surface, the keyboard, a paced clock,
+// the speaker through the sound card and programs run from the game directory.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/backend_only.h"
+#include "platform/pacing.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/display.h"
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend() = default;
+  ~SdlBackend() override { Shutdown(); }
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  bool OpenDisplay() override;
+  void ShowText() override;
+  void Look() override;
+  void BlockForKey() override;
+  void Wait(int ms) override;
+  int64_t TimeOfDayMs() override;
+  void Pace(int64_t microseconds) override;
+  void Tone(uint16_t hz) override;
+  void ToneOff() override;
+  void Run(const std::string& program, const std::vector<std::string>& args) override;
+  void ConsoleClear() override;
+  void ConsoleLine(std::string_view text) override;
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  void Handle(const SDL_Event& event);
+  void PumpEvents();
+  // Shows the surface if it changed, at most once a frame unless urgent.
+  void PresentChanges(bool urgent);
+  // A look at the keyboard or clock; a loop doing nothing else is rested.
+  void Poll();
+  void RestUntilEvent();
+  void Sound(uint16_t hz);
+  void DrawingDone();
+  void SleepUntilCaughtUp();
+  void Shutdown();
+
+  std::unique_ptr<SdlDisplay> display_;
+  SdlSpeaker speaker_;
+  Pacer pacer_;
+  bool videoReady_ = false;
+  uint16_t speakerHz_ = 0;
+
+  bool drawn_ = true;
+  int64_t lastPresentUs_ = INT64_MIN / 2;
+  int64_t lastCompareUs_ = INT64_MIN / 2;
+  int64_t lastPumpUs_ = INT64_MIN / 2;
+
+  int idlePolls_ = 0;
+  int64_t idleSinceUs_ = 0;
+  int idleRestMs_ = 0;
+};
