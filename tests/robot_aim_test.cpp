@@ -29,28 +29,31 @@ Search ReferenceSearch(int p, int q, int a0, int16_t power) {
   Search s;
   s.stopX = TankX[p];
   FlightSteps = 1;
-  for (int a = a0; a >= 1; a -= AiStep[p]) {
+  int a = a0;
+  do {
     ++s.trials;
     const Offset m = BarrelOffset(static_cast<int16_t>(a), 11.5, 7.5);
     const FlightEnd end =
         FlyShell(power, static_cast<int16_t>(a), static_cast<int16_t>(TankX[p] + m.dx),
                  static_cast<int16_t>(TankY[p] + m.dy), 8, 2, false, false);
     s.lastColour = end.hitColour;
-    if (!IsStopColour(end.hitColour)) continue;
-    int miss = TankX[q] - end.endX;
-    if (end.hitColour == TankColor[p]) miss = 999;
-    const bool direct = end.hitColour == TankColor[q];
-    if (direct || std::abs(miss) < std::abs(s.bestMiss)) {
-      s = {static_cast<int16_t>(a),
-           static_cast<int16_t>(miss),
-           end.hitColour,
-           FlightSteps,
-           end.endX,
-           end.hitColour,
-           s.trials};
+    if (IsStopColour(end.hitColour)) {
+      int miss = TankX[q] - end.endX;
+      if (end.hitColour == TankColor[p]) miss = 999;
+      const bool direct = end.hitColour == TankColor[q];
+      if (direct || std::abs(miss) < std::abs(s.bestMiss)) {
+        s = {static_cast<int16_t>(a),
+             static_cast<int16_t>(miss),
+             end.hitColour,
+             FlightSteps,
+             end.endX,
+             end.hitColour,
+             s.trials};
+      }
+      if (direct) break;
     }
-    if (direct) break;
-  }
+    a -= AiStep[p];
+  } while (a >= 1);
   return s;
 }
 
@@ -261,6 +264,49 @@ class RobotFieldTest : public RobotTest {
     }
   }
 };
+
+// Searches whose every trial meets the field at its first step, so each can
+// be worked out by hand: the muzzle lies round(11.5 cos A), round(-7.5 sin A)
+// from the tank's centre (105, 291), the one step goes 0.006 * 450 further
+// along the barrel, and the stop x is cut to a whole pixel. The opponent
+// stands at x = 505.
+TEST_F(RobotFieldTest, HandWorkedSearchesOnAFieldMetAtTheFirstStep) {
+  struct Case {
+    const char* what;
+    int level, startAngle, fill;
+    int16_t steps, bestMiss;
+  } cases[] = {
+      // A = -37: 105 + round(9.18) + 2.16 = 116.16, so 116 and a miss of 389;
+      // the only trial flies although its angle is below 1.
+      {"a start angle below 1 still flies its trial", 60, -37, 2, 2, 389},
+      // A = 178 down to 3 in steps of 5, 36 trials; the flattest ones, from
+      // 23 down, stop at 105 + 11 + 2.5..2.7 = 118.
+      {"the sweep keeps the smallest miss", 2, 178, 2, 37, 387},
+      // A = 178: 105 - 11 - 2.70 = 91.30 meets the opponent's colour.
+      {"a direct hit ends the search at its first trial", 2, 178, 1, 2, 414},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFill(1, c.fill);
+    FillRect(1, 22, 638, 337);
+    HighestGround = 22;
+    Groundless();
+    MakeComputer(1, c.level);
+    AiBestMiss[1] = 0;
+    int64_t ms = SeedMs;
+    for (;; ms += 10) {
+      backend.nowMs = ms - 1;
+      SeedRandom();
+      if (180 - RandomBelow(AiStep[1]) == c.startAngle) break;
+    }
+    backend.nowMs = ms - 1;
+    SeedRandom();
+    RobotAim(1, 2, Angle[1], Power[1]);
+    EXPECT_EQ(Power[1], 450);
+    EXPECT_EQ(FlightSteps, c.steps);
+    EXPECT_EQ(AiBestMiss[1], c.bestMiss);
+  }
+}
 
 TEST_F(RobotFieldTest, GroundHitEarlyInTheSearchGivesABoreShot) {
   for (int dirtAndBore : {1, 0}) {

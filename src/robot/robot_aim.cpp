@@ -66,7 +66,8 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
   // came down on the shooter's own side.
   Trial best{TankX[player], 0, 0};
   int lastHitColour = 0;
-  while (a >= 1) {
+  // The test comes after the trial: a start angle below 1 still flies one.
+  do {
     if (KeyWaiting()) {
       LastKey = NextKey();
       if (LastKey == Key::Esc) return;
@@ -92,7 +93,7 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
       if (directHit) break;
     }
     a -= AiStep[player];
-  }
+  } while (a >= 1);
 
   if (SettingValue[DirtAndBoreShots] == 1) {
     if (RandomBelow(100) < 10 && best.steps > 200) DirtShot = true;
@@ -115,6 +116,7 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
     const int k = SettingValue[player] - 3;
     angle = static_cast<int16_t>(angle + RandomBelow(4 * k) - 2 * k);
   }
+  // No trial met anything: nothing to correct the next search by.
   if (AiBestMiss[player] == SearchRunning) AiBestMiss[player] = 0;
 
   ShowName(player, 8);
