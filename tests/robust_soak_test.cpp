@@ -11,8 +11,10 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "core/game_state.h"
+#include "core/helpers.h"
 #include "core/settings_table.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -28,6 +30,11 @@ constexpr int DefaultRounds = 100;
 constexpr int LongestRound = 50;
 // Wall-clock seconds a match may take before it counts as hung.
 constexpr unsigned MatchSecondsAllowed = 300;
+
+// The angle step 4n - 3 is a 16-bit number, so levels 8193..16384 and
+// 24577..32767 wrap it below 1 and make the player a human: the soak draws
+// its huge levels from these ranges only, so both players stay DavuDedE.
+constexpr std::pair<int, int> ComputerLevels[] = {{1, 8192}, {16385, 24576}};
 
 constexpr uint8_t Enter = 13;
 constexpr uint8_t Esc = 27;
@@ -151,13 +158,11 @@ class SettingsDraw {
     if (Pick(0.8)) return Between(0, 1);
     return Any();
   }
-  // Levels of 1 and more: mostly ones people play, sometimes huge ones. The
-  // angle step 4n - 3 is a 16-bit number, so levels 8193..16383 and
-  // 24577..32767 wrap it below 1 and make the player a human: those are left
-  // out, both players stay DavuDedE.
+  // Levels of 1 and more: mostly ones people play, sometimes huge ones.
   int16_t Level() {
     if (Pick(0.7)) return Between(1, 8);
-    return Pick(0.5) ? Between(1, 8192) : Between(16384, 24576);
+    const auto& [low, high] = ComputerLevels[Pick(0.5) ? 0 : 1];
+    return Between(low, high);
   }
 
   std::mt19937 random_;
@@ -193,6 +198,12 @@ void CheckSurface(const decltype(Screen.entryRegister)& palette) {
   }
   EXPECT_EQ(faulty, 0);
   EXPECT_EQ(Screen.entryRegister, palette);
+}
+
+TEST(RobustSoak, HugeLevelsDrawnAreComputerPlayers) {
+  for (const auto& [low, high] : ComputerLevels) {
+    for (int level : {low, high}) EXPECT_GE(Wrap16(4 * level - 3), 1) << level;
+  }
 }
 
 TEST(RobustSoak, ComputerPlayersFinishEveryRoundOverExtremeSettings) {
