@@ -258,7 +258,11 @@ TEST_F(TitleScreenTest, ArrowsChangeTheValueWithinItsRangeWithoutBeepingAtABound
                                          {1, 5, 9, Left, 8},
                                          {1, 5, 9, Right, 5},
                                          {-32768, 32767, 32767, CtrlRight, 32767},
-                                         {-32768, 32767, -32767, CtrlLeft, -32768}}) {
+                                         {-32768, 32767, -32767, CtrlLeft, -32768},
+                                         // Mended: in 16 bits these wrap past the
+                                         // bound and would be kept.
+                                         {-32768, 32767, 32765, CtrlRight, 32767},
+                                         {-32768, 32767, -32768, Left, -32768}}) {
     SetRow(4, "Rounds", c.min, c.max, c.value);
     machine.events.clear();
     Select(4);
@@ -307,6 +311,9 @@ TEST_F(TitleScreenTest, ValueTexts) {
                                          {6, 0, 1, 2, "No ", "(No, Yes)"},
                                          {6, 0, 1, 1, "Yes", "(No, Yes)"},
                                          {3, 1, 0, 1, "Yes", "(No, Yes)"},
+                                         // The sum is a 16-bit one: -65535 wraps to 1.
+                                         {6, -32768, -32767, 5, "No ", "(No, Yes)"},
+                                         {6, -32767, -32768, 1, "Yes", "(No, Yes)"},
                                          {7, 0, 9, 3, "3", "(0-9)"},
                                          {8, -10, 10, -5, "-5", "(-10-10)"},
                                          {20, 0, 6, 0, "0", "(0-6)"}}) {

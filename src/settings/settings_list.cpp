@@ -12,8 +12,9 @@ int RowY(int row) {
   return 8 * (row + 7);
 }
 
+// A 16-bit sum, as the game's: the range -32768..-32767 counts as on/off too.
 bool IsOnOffRow(int row) {
-  return SettingMin[row] + SettingMax[row] == 1;
+  return Wrap16(SettingMin[row] + SettingMax[row]) == 1;
 }
 
 bool IsPlayerRow(int row) {

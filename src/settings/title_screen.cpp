@@ -75,6 +75,8 @@ void SelectNextRow() {
   SelectedRow = static_cast<int16_t>(row > LastListedRow() ? 1 : row);
 }
 
+// Worked out in full int, not in the game's 16 bits: a step past the end of
+// the 16-bit range would wrap round, count as inside the bounds and be kept.
 void LowerSelectedValue(int step) {
   const int row = SelectedRow;
   SettingValue[row] =
