@@ -123,6 +123,22 @@ TEST_F(TankTest, MovingWithNoGroundAtTheNewColumnLandsAtRow327) {
   EXPECT_EQ(TankY[1], 327);
 }
 
+// Into a hole down to the floor: ground only in rows 336 and 337.
+TEST_F(TankTest, MovingIntoAHoleDownToTheFloorKeepsTheBottomBarWhole) {
+  GroundFrom(255);
+  Paint(115, 255, 135, 335, 0);
+  HighestGround = 255;
+  DrawTank(1);
+  MoveTank(1, 2);
+  EXPECT_EQ(TankY[1], 328);
+  SettleTanks();
+  EXPECT_EQ(TankY[1], 328);
+  EXPECT_EQ(Energy[1], 100);
+  EXPECT_EQ(Screen.pixel[335][125], 15);
+  EXPECT_EQ(Count(1, 338, 639, 338, 8), 639);
+  EXPECT_EQ(Count(1, 338, 638, 349, 4) + Count(1, 338, 638, 349, 15), 0);
+}
+
 TEST_F(TankTest, MovingRefusedWhenSwitchedOff) {
   SettingValue[TankMoving] = 0;
   MoveTank(1, 2);

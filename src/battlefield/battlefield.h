@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The lowest place a tank's centre comes to rest: its test pixel on the floor
+// row 337, its outline clear of the bottom bar's line on row 338.
+inline constexpr int16_t LowestTankY = 337 - 9;
+
 void GenerateBattlefield();
 void FindHighestGround();
 void CollapseGround(int16_t xFrom, int16_t xTo, int16_t baseY);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
@@ -9,9 +11,12 @@ namespace {
 // Where a tank lands that finds no ground at its new column.
 constexpr int16_t NoGroundTankY = 327;
 
+// Ground whose surface lies in rows 334..337 would set the tank so low that
+// its outline reached into the bottom bar: it rests at the lowest place a
+// falling tank comes to, on the floor row.
 int16_t RestingY(int x) {
   for (int y = HighestGround; y <= 337; ++y)
-    if (ReadPixel(x, y) == 2) return static_cast<int16_t>(y - 5);
+    if (ReadPixel(x, y) == 2) return std::min(static_cast<int16_t>(y - 5), LowestTankY);
   return NoGroundTankY;
 }
 

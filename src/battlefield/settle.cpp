@@ -11,14 +11,12 @@
 
 namespace {
 
-// A tank with no ground under it at all comes to rest with its test pixel on
-// the floor row, the lowest place inside the play area.
-constexpr int LowestTankY = 337 - 9;
-
 bool StandsOnGround(int player) {
   return ReadPixel(TankX[player], TankY[player] + 9) == 2;
 }
 
+// A tank with no ground under it at all comes to rest at the lowest place
+// inside the play area.
 void DropTank(int player) {
   while (!StandsOnGround(player) && SettingValue[TanksFall] == 1 && TankY[player] < LowestTankY) {
     PlayTone(Wrap16(400 - TankY[player]));
