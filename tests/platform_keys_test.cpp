@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 
 #include "platform/sdl/keys.h"
 
@@ -62,7 +63,34 @@ TEST(PlatformKeys, TranslatesAsThePcKeyboardDid) {
       {"keypad digit with num lock", SDLK_KP_4, KMOD_NUM, Ch('4')},
       {"shift turns num lock round", SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT, Scan(72)},
       {"keypad 5 without num lock", SDLK_KP_5, KMOD_NONE, std::nullopt},
-      {"alt letter", SDLK_r, KMOD_LALT, std::nullopt},
+      {"ctrl up", SDLK_UP, KMOD_LCTRL, Scan(141)},
+      {"ctrl down", SDLK_DOWN, KMOD_RCTRL, Scan(145)},
+      {"ctrl home", SDLK_HOME, KMOD_LCTRL, Scan(119)},
+      {"ctrl [ is esc", SDLK_LEFTBRACKET, KMOD_LCTRL, Ch('\x1b')},
+      {"ctrl backslash", SDLK_BACKSLASH, KMOD_LCTRL, Ch('\x1c')},
+      {"ctrl ]", SDLK_RIGHTBRACKET, KMOD_RCTRL, Ch('\x1d')},
+      {"ctrl 6", SDLK_6, KMOD_LCTRL, Ch('\x1e')},
+      {"ctrl minus", SDLK_MINUS, KMOD_LCTRL, Ch('\x1f')},
+      {"ctrl 2 types the character 0", SDLK_2, KMOD_LCTRL, Scan(3)},
+      {"ctrl space", SDLK_SPACE, KMOD_LCTRL, Ch(' ')},
+      {"ctrl comma", SDLK_COMMA, KMOD_LCTRL, std::nullopt},
+      {"ctrl enter", SDLK_RETURN, KMOD_LCTRL, Ch('\n')},
+      {"ctrl backspace", SDLK_BACKSPACE, KMOD_LCTRL, Ch('\x7f')},
+      {"alt R", SDLK_r, KMOD_LALT, Scan(19)},
+      {"alt shift R", SDLK_r, KMOD_RALT | KMOD_LSHIFT, Scan(19)},
+      {"alt Q, first of the top row", SDLK_q, KMOD_LALT, Scan(16)},
+      {"alt P, last of the top row", SDLK_p, KMOD_LALT, Scan(25)},
+      {"alt A, first of the middle row", SDLK_a, KMOD_LALT, Scan(30)},
+      {"alt L", SDLK_l, KMOD_LALT, Scan(38)},
+      {"alt Z, first of the bottom row", SDLK_z, KMOD_LALT, Scan(44)},
+      {"alt M", SDLK_m, KMOD_LALT, Scan(50)},
+      {"alt 1", SDLK_1, KMOD_LALT, Scan(120)},
+      {"alt 0", SDLK_0, KMOD_LALT, Scan(129)},
+      {"alt =", SDLK_EQUALS, KMOD_LALT, Scan(131)},
+      {"alt F1", SDLK_F1, KMOD_LALT, Scan(104)},
+      {"alt comma", SDLK_COMMA, KMOD_LALT, std::nullopt},
+      {"alt up", SDLK_UP, KMOD_LALT, std::nullopt},
+      {"ctrl alt letter", SDLK_r, KMOD_LALT | KMOD_LCTRL, std::nullopt},
       {"a key the PC lacked", SDLK_LGUI, KMOD_NONE, std::nullopt},
   };
   for (const KeyCase& c : cases) {
@@ -75,4 +103,22 @@ TEST(PlatformKeys, FullscreenToggleIsAltEnterOrF11Only) {
   EXPECT_TRUE(IsFullscreenToggle(SDLK_F11, KMOD_NONE));
   EXPECT_FALSE(IsFullscreenToggle(SDLK_RETURN, KMOD_NONE));
   EXPECT_FALSE(IsFullscreenToggle(SDLK_F10, KMOD_NONE));
+}
+
+// The table itself, as a backend without SDL (the browser's) reaches it.
+TEST(PlatformKeys, SharedTableNeedsNoSdl) {
+  EXPECT_EQ(PcKeyFor(CharacterKey('r'), {.alt = true}), Scan(19));
+  EXPECT_EQ(PcKeyFor(CharacterKey('['), {.ctrl = true}), Ch('\x1b'));
+  EXPECT_EQ(PcKeyFor(KeyId::Up, {.ctrl = true}), Scan(141));
+  EXPECT_EQ(PcKeyFor(KeyId::Pad8, {.numLock = true}), Ch('8'));
+  EXPECT_EQ(PcKeyFor(CharacterKey('5'), {.shift = true}), Ch('%'));
+  EXPECT_EQ(PcKeyFor(KeyId::None, {}), std::nullopt);
+}
+
+TEST(PlatformKeys, EverySdlCharacterKeyNamesItsCharacter) {
+  for (char c : std::string_view("abcdefghijklmnopqrstuvwxyz1234567890-=[]\\;',./` ")) {
+    EXPECT_EQ(KeyIdFor(static_cast<SDL_Keycode>(c)), CharacterKey(c)) << c;
+  }
+  EXPECT_EQ(KeyIdFor(SDLK_LGUI), KeyId::None);
+  EXPECT_EQ(KeyIdFor(SDLK_F11), KeyId::None);
 }

@@ -3,147 +3,79 @@
 #include <array>
 #include <string_view>
 
-#include "platform/backend.h"
-
 namespace {
 
-struct ExtendedKey {
-  SDL_Keycode key;
-  uint8_t plain, withCtrl;
+struct NamedSdlKey {
+  SDL_Keycode sdl;
+  KeyId key;
 };
 
-// Keys of the grey block; shift leaves them alone, as on the PC.
-constexpr std::array<ExtendedKey, 10> GreyKeys{{
-    {SDLK_UP, ScanCode::Up, 141},
-    {SDLK_DOWN, ScanCode::Down, 145},
-    {SDLK_LEFT, ScanCode::Left, ScanCode::CtrlLeft},
-    {SDLK_RIGHT, ScanCode::Right, ScanCode::CtrlRight},
-    {SDLK_HOME, ScanCode::Home, 119},
-    {SDLK_END, ScanCode::End, 117},
-    {SDLK_PAGEUP, ScanCode::PgUp, 132},
-    {SDLK_PAGEDOWN, ScanCode::PgDn, 118},
-    {SDLK_INSERT, ScanCode::Ins, 146},
-    {SDLK_DELETE, ScanCode::Del, 147},
+constexpr std::array<NamedSdlKey, 41> NamedKeys{{
+    {SDLK_RETURN, KeyId::Enter},
+    {SDLK_ESCAPE, KeyId::Escape},
+    {SDLK_BACKSPACE, KeyId::Backspace},
+    {SDLK_TAB, KeyId::Tab},
+    {SDLK_UP, KeyId::Up},
+    {SDLK_DOWN, KeyId::Down},
+    {SDLK_LEFT, KeyId::Left},
+    {SDLK_RIGHT, KeyId::Right},
+    {SDLK_HOME, KeyId::Home},
+    {SDLK_END, KeyId::End},
+    {SDLK_PAGEUP, KeyId::PageUp},
+    {SDLK_PAGEDOWN, KeyId::PageDown},
+    {SDLK_INSERT, KeyId::Insert},
+    {SDLK_DELETE, KeyId::Delete},
+    {SDLK_F1, KeyId::F1},
+    {SDLK_F2, KeyId::F2},
+    {SDLK_F3, KeyId::F3},
+    {SDLK_F4, KeyId::F4},
+    {SDLK_F5, KeyId::F5},
+    {SDLK_F6, KeyId::F6},
+    {SDLK_F7, KeyId::F7},
+    {SDLK_F8, KeyId::F8},
+    {SDLK_F9, KeyId::F9},
+    {SDLK_F10, KeyId::F10},
+    {SDLK_KP_0, KeyId::Pad0},
+    {SDLK_KP_1, KeyId::Pad1},
+    {SDLK_KP_2, KeyId::Pad2},
+    {SDLK_KP_3, KeyId::Pad3},
+    {SDLK_KP_4, KeyId::Pad4},
+    {SDLK_KP_5, KeyId::Pad5},
+    {SDLK_KP_6, KeyId::Pad6},
+    {SDLK_KP_7, KeyId::Pad7},
+    {SDLK_KP_8, KeyId::Pad8},
+    {SDLK_KP_9, KeyId::Pad9},
+    {SDLK_KP_PERIOD, KeyId::PadPeriod},
+    {SDLK_KP_ENTER, KeyId::PadEnter},
+    {SDLK_KP_PLUS, KeyId::PadPlus},
+    {SDLK_KP_MINUS, KeyId::PadMinus},
+    {SDLK_KP_MULTIPLY, KeyId::PadMultiply},
+    {SDLK_KP_DIVIDE, KeyId::PadDivide},
+    {SDLK_SPACE, KeyId{' '}},
 }};
 
-struct PadKey {
-  SDL_Keycode key;
-  char digit;
-  SDL_Keycode greyKey;  // what the key is with num lock off
-};
-
-constexpr std::array<PadKey, 11> PadKeys{{
-    {SDLK_KP_0, '0', SDLK_INSERT},
-    {SDLK_KP_1, '1', SDLK_END},
-    {SDLK_KP_2, '2', SDLK_DOWN},
-    {SDLK_KP_3, '3', SDLK_PAGEDOWN},
-    {SDLK_KP_4, '4', SDLK_LEFT},
-    {SDLK_KP_5, '5', SDLK_UNKNOWN},
-    {SDLK_KP_6, '6', SDLK_RIGHT},
-    {SDLK_KP_7, '7', SDLK_HOME},
-    {SDLK_KP_8, '8', SDLK_UP},
-    {SDLK_KP_9, '9', SDLK_PAGEUP},
-    {SDLK_KP_PERIOD, '.', SDLK_DELETE},
-}};
-
-// Unshifted and shifted characters of the US layout's punctuation and digits.
-constexpr std::string_view Unshifted = "1234567890-=[]\\;',./`";
-constexpr std::string_view Shifted = "!@#$%^&*()_+{}|:\"<>?~";
-
-constexpr uint8_t FirstFunctionKey = ScanCode::F1;
-constexpr uint8_t FirstShiftFunctionKey = 84;
-constexpr uint8_t FirstCtrlFunctionKey = 94;
-constexpr uint8_t FirstAltFunctionKey = 104;
-constexpr uint8_t ShiftTab = 15;
-
-PcKey Extended(uint8_t scan) {
-  return {0, scan};
-}
-
-std::optional<PcKey> GreyKey(SDL_Keycode key, bool ctrl) {
-  for (const ExtendedKey& grey : GreyKeys) {
-    if (grey.key == key) return Extended(ctrl ? grey.withCtrl : grey.plain);
-  }
-  return std::nullopt;
-}
-
-std::optional<PcKey> FunctionKey(SDL_Keycode key, bool shift, bool ctrl, bool alt) {
-  if (key < SDLK_F1 || key > SDLK_F10) return std::nullopt;
-  const auto n = static_cast<uint8_t>(key - SDLK_F1);
-  if (alt) return Extended(static_cast<uint8_t>(FirstAltFunctionKey + n));
-  if (ctrl) return Extended(static_cast<uint8_t>(FirstCtrlFunctionKey + n));
-  if (shift) return Extended(static_cast<uint8_t>(FirstShiftFunctionKey + n));
-  return Extended(static_cast<uint8_t>(FirstFunctionKey + n));
-}
-
-std::optional<PcKey> Character(char ch) {
-  return PcKey{static_cast<uint8_t>(ch), 0};
-}
-
-std::optional<PcKey> KeypadKey(SDL_Keycode key, bool shift, bool ctrl, bool numLock) {
-  switch (key) {
-    case SDLK_KP_ENTER:
-      return Character(ctrl ? '\n' : '\r');
-    case SDLK_KP_PLUS:
-      return Character('+');
-    case SDLK_KP_MINUS:
-      return Character('-');
-    case SDLK_KP_MULTIPLY:
-      return Character('*');
-    case SDLK_KP_DIVIDE:
-      return Character('/');
-    default:
-      break;
-  }
-  for (const PadKey& pad : PadKeys) {
-    if (pad.key != key) continue;
-    // Shift inverts num lock on the keypad.
-    if (numLock != shift && !ctrl) return Character(pad.digit);
-    return GreyKey(pad.greyKey, ctrl);
-  }
-  return std::nullopt;
-}
-
-std::optional<PcKey> PrintableKey(SDL_Keycode key, bool shift, bool ctrl, bool capsLock) {
-  if (key >= 'a' && key <= 'z') {
-    if (ctrl) return Character(static_cast<char>(key - 'a' + 1));
-    const bool upper = shift != capsLock;
-    return Character(static_cast<char>(upper ? key - 'a' + 'A' : key));
-  }
-  if (ctrl) return std::nullopt;
-  if (key == ' ') return Character(' ');
-  const size_t at = key < 128 ? Unshifted.find(static_cast<char>(key)) : std::string_view::npos;
-  if (at == std::string_view::npos) return std::nullopt;
-  return Character(shift ? Shifted[at] : Unshifted[at]);
-}
+// The keys that type a character: SDL names them by that character unshifted.
+constexpr std::string_view CharacterKeys = "abcdefghijklmnopqrstuvwxyz1234567890-=[]\\;',./`";
 
 }  // namespace
 
-std::optional<PcKey> TranslateKey(SDL_Keycode key, uint16_t modifiers) {
-  const bool shift = (modifiers & KMOD_SHIFT) != 0;
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  const bool capsLock = (modifiers & KMOD_CAPS) != 0;
-  const bool numLock = (modifiers & KMOD_NUM) != 0;
-
-  if (auto function = FunctionKey(key, shift, ctrl, alt)) return function;
-  // Alt with any other key gave the game nothing it used; the window takes Alt+Enter.
-  if (alt) return std::nullopt;
-  switch (key) {
-    case SDLK_RETURN:
-      return Character(ctrl ? '\n' : '\r');
-    case SDLK_ESCAPE:
-      return Character('\x1b');
-    case SDLK_BACKSPACE:
-      return Character(ctrl ? '\x7f' : '\b');
-    case SDLK_TAB:
-      return shift ? Extended(ShiftTab) : PcKey{'\t', 0};
-    default:
-      break;
+KeyId KeyIdFor(SDL_Keycode key) {
+  for (const NamedSdlKey& named : NamedKeys) {
+    if (named.sdl == key) return named.key;
   }
-  if (auto grey = GreyKey(key, ctrl)) return grey;
-  if (auto pad = KeypadKey(key, shift, ctrl, numLock)) return pad;
-  return PrintableKey(key, shift, ctrl, capsLock);
+  if (key > 0 && key < 128 && CharacterKeys.find(static_cast<char>(key)) != std::string_view::npos)
+    return CharacterKey(static_cast<char>(key));
+  return KeyId::None;
+}
+
+std::optional<PcKey> TranslateKey(SDL_Keycode key, uint16_t modifiers) {
+  const KeyId id = KeyIdFor(key);
+  if (id == KeyId::None) return std::nullopt;
+  return PcKeyFor(id, {.shift = (modifiers & KMOD_SHIFT) != 0,
+                       .ctrl = (modifiers & KMOD_CTRL) != 0,
+                       .alt = (modifiers & KMOD_ALT) != 0,
+                       .capsLock = (modifiers & KMOD_CAPS) != 0,
+                       .numLock = (modifiers & KMOD_NUM) != 0});
 }
 
 bool IsFullscreenToggle(SDL_Keycode key, uint16_t modifiers) {

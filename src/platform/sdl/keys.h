@@ -1,6 +1,6 @@
-// The keyboard as the PC's BIOS gave it to the game: a character, or 0 and a
-// scan code for a key without one. A pure table over SDL's key codes, so it
-// can be checked without a window.
+// SDL's keys onto the PC's: each SDL key code names one key of the shared
+// table in platform/pc_keys.h, and SDL's modifier bits its modifiers. A pure
+// mapping, so it can be checked without a window.
 #pragma once
 
 #include <SDL_keycode.h>
@@ -9,16 +9,14 @@
 #include <optional>
 
 #include "platform/backend_only.h"
+#include "platform/pc_keys.h"
 
-struct PcKey {
-  uint8_t ch = 0, scan = 0;
-
-  friend bool operator==(const PcKey&, const PcKey&) = default;
-};
+// The key of the shared table an SDL key code stands for; None for a key the
+// PC did not have.
+KeyId KeyIdFor(SDL_Keycode key);
 
 // What a key pressed with these modifiers (SDL_Keymod bits) gives the game;
-// nothing for a key the PC had no code for. Shifted punctuation follows the
-// US layout, which the game's keys were chosen on.
+// nothing for a key the PC had no code for.
 std::optional<PcKey> TranslateKey(SDL_Keycode key, uint16_t modifiers);
 
 // Alt+Enter and F11 switch the window between fullscreen and windowed; the
