@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/font.h"
 #include "platform/pace_costs.h"
 #include "platform/surface.h"
@@ -87,6 +88,51 @@ TEST_F(SurfaceTest, LevelsGoToTheRegisterTheEntryMapsTo) {
   MapPaletteEntry(3, 56);
   EXPECT_TRUE(SameLevels(EntryLevels(3), {1, 2, 3}));
   EXPECT_TRUE(SameLevels(EntryLevels(8), {1, 2, 3}));
+}
+
+// Changes made one after another take effect together at one retrace; a
+// wait, a look at the keyboard or the clock, or drawing between two changes
+// lets a retrace pass, so the second waits for the next one.
+TEST_F(SurfaceTest, PaletteChangesOneAfterAnotherShareOneRetrace) {
+  TestBackend machine;
+  const int64_t retrace = PaletteCost.For(0);
+  const auto paced = [&machine](auto&& changes) {
+    KeyWaiting();
+    const int64_t before = machine.pacedMicroseconds;
+    changes();
+    return machine.pacedMicroseconds - before;
+  };
+  EXPECT_EQ(paced([] {
+              for (int i = 0; i < 16; ++i) {
+                MapPaletteEntry(i, i);
+                SetPaletteLevels(i, i, i, i);
+              }
+            }),
+            retrace);
+  EXPECT_EQ(paced([] {
+              SetPaletteLevels(6, 20, 8, 0);
+              WaitMs(125);
+              SetPaletteLevels(6, 25, 10, 0);
+            }),
+            2 * retrace);
+  EXPECT_EQ(paced([] {
+              SetPaletteLevels(6, 20, 8, 0);
+              KeyWaiting();
+              SetPaletteLevels(6, 25, 10, 0);
+            }),
+            2 * retrace);
+  EXPECT_EQ(paced([] {
+              SetPaletteLevels(6, 20, 8, 0);
+              ClockSeconds();
+              SetPaletteLevels(6, 25, 10, 0);
+            }),
+            2 * retrace);
+  EXPECT_EQ(paced([] {
+              SetPaletteLevels(6, 20, 8, 0);
+              WritePixel(0, 0, 1);
+              SetPaletteLevels(6, 25, 10, 0);
+            }),
+            2 * retrace + WritePixelCost.For(0));
 }
 
 TEST_F(SurfaceTest, ReopeningClearsPixelsPaletteAndState) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -206,6 +207,46 @@ TEST_F(TitleScreenTest, DrawsInBlackAndShowsTheGreyPaletteAtLevelFive) {
     EXPECT_EQ(l.green, e.green) << "entry " << e.entry;
     EXPECT_EQ(l.blue, e.blue) << "entry " << e.entry;
   }
+}
+
+// The palette in effect whenever the machine could show a frame: at every
+// paced drawing step and when the screen waits for a key.
+class PaletteRecorder : public TestBackend {
+ public:
+  using Palette = std::array<std::array<uint8_t, 3>, 16>;
+  void Pace(int64_t microseconds) override {
+    TestBackend::Pace(microseconds);
+    Record();
+  }
+  void BlockForKey() override {
+    Record();
+    TestBackend::BlockForKey();
+  }
+  static Palette Now() {
+    Palette palette{};
+    for (int i = 0; i < 16; ++i) {
+      const Levels l = EntryLevels(i);
+      palette[i] = {l.red, l.green, l.blue};
+    }
+    return palette;
+  }
+  std::vector<Palette> seen;
+
+ private:
+  void Record() {
+    if (seen.empty() || seen.back() != Now()) seen.push_back(Now());
+  }
+};
+
+// The grey palette's changes follow one another with nothing between them,
+// so no frame can show the screen half coloured.
+TEST_F(TitleScreenTest, TheFinishedScreenAppearsAtOnce) {
+  const PaletteRecorder::Palette before = PaletteRecorder::Now();
+  PaletteRecorder recorder;
+  EXPECT_EQ(Run(), End::WaitingForKey);
+  const PaletteRecorder::Palette black{};
+  const std::vector<PaletteRecorder::Palette> expected{before, black, PaletteRecorder::Now()};
+  EXPECT_EQ(recorder.seen, expected);
 }
 
 TEST_F(TitleScreenTest, GreyPaletteBelowFiveKeepsEveryEntryGrey) {

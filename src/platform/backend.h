@@ -82,3 +82,7 @@ int BufferedKeys();
 // the drawing work to pace.
 bool DisplayAvailable();
 void PaceDrawing(int64_t microseconds);
+// A palette change waits for the display's retrace. Changes made one after
+// another, with no drawing, wait or look at the keyboard or clock between
+// them, take effect together at that one retrace: only the first waits.
+void PacePaletteChange();

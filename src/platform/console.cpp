@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/pace_costs.h"
 
 namespace {
 
@@ -29,6 +30,15 @@ uint8_t pendingScan = 0;
 // (multiplier 134775813, increment 1); RandomBelow(n) takes the high 32 bits
 // of seed * n, so every value of 0..n-1 is reached evenly.
 uint32_t randomSeed = 0;
+
+// A palette change has waited for the retrace, and nothing has happened since
+// that would let the retrace pass: the next change takes effect with it.
+bool retraceAwaited = false;
+
+// The game did something that takes time or looks at the machine.
+void TimePasses() {
+  retraceAwaited = false;
+}
 
 }  // namespace
 
@@ -58,7 +68,14 @@ bool DisplayAvailable() {
   return installed->OpenDisplay();
 }
 void PaceDrawing(int64_t microseconds) {
+  TimePasses();
   installed->Pace(microseconds);
+}
+
+void PacePaletteChange() {
+  if (retraceAwaited) return;
+  installed->Pace(PaletteCost.For(0));
+  retraceAwaited = true;
 }
 
 void PushKey(uint8_t ch, uint8_t scan) {
@@ -78,12 +95,14 @@ int BufferedKeys() {
 }
 
 bool KeyWaiting() {
+  TimePasses();
   if (scanPending) return true;
   installed->Look();
   return keyCount > 0;
 }
 
 uint8_t NextKey() {
+  TimePasses();
   if (scanPending) {
     scanPending = false;
     return pendingScan;
@@ -100,10 +119,12 @@ uint8_t NextKey() {
 }
 
 void WaitMs(int ms) {
+  TimePasses();
   if (ms > 0) installed->Wait(ms);
 }
 
 int ClockSeconds() {
+  TimePasses();
   return static_cast<int>((installed->TimeOfDayMs() / 1000) % 60);
 }
 
@@ -128,6 +149,7 @@ void SpeakerOff() {
 }
 
 void RunProgram(std::string_view program, std::string_view commandLine) {
+  TimePasses();
   std::vector<std::string> args;
   size_t start = 0;
   while (start <= commandLine.size()) {

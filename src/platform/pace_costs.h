@@ -21,6 +21,7 @@ inline constexpr PaceCost CircleCost{3000, 40'000};
 inline constexpr PaceCost FillCost{0, 50};
 inline constexpr PaceCost GlyphCost{0, 20'000};
 // A palette change waits for the display's vertical retrace; this is what
-// makes the pulsing prompt bar visible.
+// makes the pulsing prompt bar visible. Changes made one after another share
+// one retrace (PacePaletteChange).
 inline constexpr PaceCost PaletteCost{17'000, 0};
 inline constexpr PaceCost ImageCost{0, 5};

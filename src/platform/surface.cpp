@@ -70,12 +70,14 @@ void MapPaletteEntry(int entry, int reg) {
   Screen.entryRegister[entry] = static_cast<uint8_t>(reg & 63);
 }
 
+// The retrace is waited for before the change, so a run of changes shows
+// only once it is complete.
 void SetPaletteLevels(int entry, int red, int green, int blue) {
   if (entry < 0 || entry > 15) return;
+  PacePaletteChange();
   Screen.registerLevels[Screen.entryRegister[entry]] = {static_cast<uint8_t>(red & 63),
                                                         static_cast<uint8_t>(green & 63),
                                                         static_cast<uint8_t>(blue & 63)};
-  PaceDrawing(PaletteCost.For(0));
 }
 
 void SetColour(int colour) {
