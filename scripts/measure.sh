@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures the game in a real window under Xvfb: the time from start to the
-# first presented title frame, resident memory at the title screen, the CPU it
-# takes while the title waits, while a timed prompt waits and while shots fly,
-# the time from a key press to the next presented frame, and the heap. Extra
+# first presented title frame and to the fully drawn title, resident memory
+# at the title screen, the CPU it takes while the title waits, while a timed
+# prompt waits and while shots fly, the time from a key press to the next
+# presented frame, and the heap. Extra
 # environment for the game can be given as arguments, for instance
 #   scripts/measure.sh SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1
 # STARTS (5) sets how many starts are timed, WINDOW_S (10) the seconds of each
@@ -55,12 +56,13 @@ SHIPPED=(0 3 0 3 1 1 3 9 1 1 0 1 1 5 1 0 1 0 1 1)
 
 now_s() { date +%s.%N; }
 
-# The wall-clock times of the frames presented so far, one a line.
-presents() { sed -n 's/^flarnox: frame presented at \([0-9.]*\) s$/\1/p' "$WORK/trace.txt"; }
+# The wall-clock times of the frames presented so far, one a line; visible()
+# leaves out frames that show only black.
+presents() { sed -n 's/^flarnox: frame presented at \([0-9.]*\) s.*$/\1/p' "$WORK/trace.txt"; }
+visible() { sed -n 's/^flarnox: frame presented at \([0-9.]*\) s$/\1/p' "$WORK/trace.txt"; }
 
 # Starts the game; STARTUP_MS is the time to its first presented frame.
 launch() {
-  local start
   start=$(now_s)
   env "${GAME_ENV[@]}" FLARNOX_TRACE_FRAMES=1 "$BUILD_DIR/flarnox" \
     2>"$WORK/trace.txt" >/dev/null &
@@ -102,16 +104,25 @@ press() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+ms_since_start() { awk -v a="$start" -v b="$1" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
+
+# The title stands still once drawn: its last present within 1.5 s of the
+# start is the fully drawn screen.
 settings "${SHIPPED[@]}"
-echo "Start-up to the first presented title frame, $STARTS starts (ms):"
-times=()
+echo "Start-up to the first presented title frame, to the first that is not all"
+echo "black, and to the fully drawn title, $STARTS starts (ms):"
+times=() shown_times=() drawn_times=()
 for _ in $(seq "$STARTS"); do
   launch
   times+=("$STARTUP_MS")
-  sleep 0.3
+  sleep 1.5
+  shown_times+=("$(ms_since_start "$(visible | head -n1)")")
+  drawn_times+=("$(ms_since_start "$(presents | tail -n1)")")
   stop_game
 done
-echo "  ${times[*]}  median $(printf '%s\n' "${times[@]}" | median)"
+echo "  first frame:       ${times[*]}  median $(printf '%s\n' "${times[@]}" | median)"
+echo "  first not black:   ${shown_times[*]}  median $(printf '%s\n' "${shown_times[@]}" | median)"
+echo "  fully drawn title: ${drawn_times[*]}  median $(printf '%s\n' "${drawn_times[@]}" | median)"
 
 launch
 sleep 2

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -50,15 +51,32 @@ bool StartVideo() {
   return true;
 }
 
+// True when every pixel of the surface shows black.
+bool ShowsBlack(const Surface& surface) {
+  std::array<bool, 16> black{};
+  for (int i = 0; i < 16; ++i) {
+    const Levels l = EntryLevels(i);
+    black[i] = l.red == 0 && l.green == 0 && l.blue == 0;
+  }
+  for (const auto& row : surface.pixel) {
+    for (uint8_t colour : row) {
+      if (!black[colour & 15]) return false;
+    }
+  }
+  return true;
+}
+
 // With FLARNOX_TRACE_FRAMES set, every present goes to stderr with the wall
-// clock's time, so a script can time the start-up and the answer to a key.
-void TraceFrame() {
+// clock's time, and "(black)" after a frame that shows nothing, so a script
+// can time the start-up and the answer to a key.
+void TraceFrame(const Surface& surface) {
   static const bool wanted = SDL_getenv("FLARNOX_TRACE_FRAMES") != nullptr;
   if (!wanted) return;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "flarnox: frame presented at %lld.%06ld s\n",
-               static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+  std::fprintf(stderr, "flarnox: frame presented at %lld.%06ld s%s\n",
+               static_cast<long long>(now.tv_sec), now.tv_nsec / 1000,
+               ShowsBlack(surface) ? " (black)" : "");
 }
 
 }  // namespace
@@ -200,7 +218,7 @@ void SdlBackend::PresentChanges(bool urgent) {
   if (!display_->Differs(Screen)) return;
   display_->Present(Screen);
   lastPresentUs_ = now;
-  TraceFrame();
+  TraceFrame(Screen);
 }
 
 void SdlBackend::Poll() {
