@@ -115,6 +115,35 @@ TEST_F(HeadlessGameTest, SavedSettingsAndAWholeMatchLeadBackToTheTitle) {
   EXPECT_NE(FrameDifference(match.frames / "summary.png", match.frames / "after.png"), "");
 }
 
+// Esc in the angle read-out beeps as it ends the match. Typed into that beep,
+// the second Esc would be thrown away by the title screen; it is typed where
+// the title screen waits for a key, as a person would type it.
+TEST_F(HeadlessGameTest, KeysAreTypedWhereAPersonWouldTypeThem) {
+  const e2e::HeadlessRun run = Run(Game("game"), {"Enter Space Esc Esc"}, "quit");
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+}
+
+// Demo mode without the prompt: the summaries' pauses pass by themselves and
+// the run ends where the last summary waits for Esc.
+TEST_F(HeadlessGameTest, ADemoMatchPlaysToItsLastSummary) {
+  const path game = Game("game");
+  std::vector<std::string> lines = CrLfLines(e2e::ReadFile(game / "flarnox3.dat"));
+  ASSERT_EQ(lines.size(), 40u);
+  lines[5] = "0 1 1";
+  lines[29] = "0 1 0";
+  e2e::WriteFile(game / "flarnox3.dat", JoinCrLf(lines));
+  const e2e::HeadlessRun run = Run(game, {"Enter"}, "demo");
+  EXPECT_EQ(run.exitCode, 99) << run.log;
+  const size_t gameOver = run.log.find("\"line\":\"-S3 -@ game$ove.sou\"");
+  ASSERT_NE(gameOver, std::string::npos) << run.log;
+  int rounds = 0;
+  for (const char* clip : {"applause.sou", "Ill_be_b.sou"}) {
+    for (size_t at = run.log.find(clip); at < gameOver; at = run.log.find(clip, at + 1)) ++rounds;
+  }
+  EXPECT_EQ(rounds, 3);
+  EXPECT_TRUE(run.log.ends_with("\"ev\":\"exit\",\"code\":99}\n"));
+}
+
 TEST_F(HeadlessGameTest, RestoreBringsBackTheFileAfterUnsavedChanges) {
   const path game = Game("game");
   const std::string original = e2e::ReadFile(game / "flarnox3.dat");

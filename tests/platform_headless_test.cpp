@@ -112,6 +112,7 @@ TEST_F(HeadlessTest, TheEndOfTheScriptEndsTheRunWithCode99) {
   EXPECT_EQ(ReadFile(LogPath()), "{\"t\":43200000,\"ev\":\"exit\",\"code\":99}\n");
 }
 
+// The prompt's timed wait: a wait, then a look at the keyboard.
 TEST_F(HeadlessTest, ATimedWaitWithTheScriptUsedUpEndsTheRunOnceTheLastWaitPassed) {
   auto machine = Machine("a wait:1000");
   EXPECT_EQ(NextKey(), 'a');
@@ -120,12 +121,89 @@ TEST_F(HeadlessTest, ATimedWaitWithTheScriptUsedUpEndsTheRunOnceTheLastWaitPasse
     for (;;) {
       WaitMs(125);
       ++waits;
+      KeyWaiting();
     }
   } catch (const ScriptedMachine::Ended& end) {
     EXPECT_EQ(end.code, 99);
   }
-  EXPECT_EQ(waits, 7);
+  EXPECT_EQ(waits, 8);
   EXPECT_EQ(machine->NowMs(), Noon + 1000);
+}
+
+// A beep's wait, a summary's pause: the game does not wait for the keyboard
+// there, so nothing is typed, and with the script used up time just passes.
+TEST_F(HeadlessTest, APlainWaitTypesNothingAndLetsTimePass) {
+  auto machine = Machine("a b");
+  EXPECT_EQ(NextKey(), 'a');
+  SpeakerTone(600);
+  WaitMs(25);
+  SpeakerOff();
+  EXPECT_EQ(BufferedKeys(), 0);
+  PaceDrawing(1000);
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(NextKey(), 'b');
+  WaitMs(4000);
+  WaitMs(4000);
+  EXPECT_EQ(machine->NowMs(), Noon + 25 + 8000);
+  EXPECT_THROW(NextKey(), ScriptedMachine::Ended);
+}
+
+// Only a look that follows the wait at once is a timed wait for a key.
+TEST_F(HeadlessTest, ALookRightAfterAWaitTypesTheNextKey) {
+  struct Case {
+    const char* what;
+    void (*between)();
+    bool typed;
+  } cases[] = {
+      {"nothing", [] {}, true},
+      {"drawing", [] { PaceDrawing(1000); }, false},
+      {"a tone", [] { SpeakerTone(600); }, false},
+      {"the speaker off", [] { SpeakerOff(); }, false},
+  };
+  for (const Case& c : cases) {
+    auto machine = Machine("a");
+    WaitMs(125);
+    c.between();
+    EXPECT_EQ(KeyWaiting(), c.typed) << c.what;
+    ClearKeyBuffer();
+  }
+}
+
+TEST_F(HeadlessTest, LimitsStopARunWithCode99AndSayWhich) {
+  struct Case {
+    const char* what;
+    int64_t maxMs, maxWorkMs;
+    void (*work)();
+    const char* line;
+  } cases[] = {
+      {"virtual time", 1000, 1000 * 1000, [] { WaitMs(300); },
+       "flarnox-headless: stopped after 1000 ms of virtual time (--max-ms)\n"},
+      {"clock reads between drawings", 1000, 1000 * 1000,
+       [] {
+         PaceDrawing(0);
+         ClockSeconds();
+       },
+       "flarnox-headless: stopped after 1000 ms of virtual time (--max-ms)\n"},
+      {"drawing work", 1000 * 1000, 50, [] { PaceDrawing(17'000); },
+       "flarnox-headless: stopped after 50 ms of the game's drawing work (--max-work-ms)\n"},
+  };
+  for (const Case& c : cases) {
+    HeadlessSetup setup;
+    setup.maxMs = c.maxMs;
+    setup.maxWorkMs = c.maxWorkMs;
+    setup.logPath = LogPath();
+    ScriptedMachine machine(std::move(setup));
+    testing::internal::CaptureStderr();
+    int calls = 0;
+    try {
+      for (; calls < 1'000'000; ++calls) c.work();
+    } catch (const ScriptedMachine::Ended& end) {
+      EXPECT_EQ(end.code, 99) << c.what;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.what;
+    EXPECT_LT(calls, 1'000'000) << c.what;
+    EXPECT_TRUE(ReadFile(LogPath()).ends_with(",\"ev\":\"exit\",\"code\":99}\n")) << c.what;
+  }
 }
 
 TEST_F(HeadlessTest, LogsTheSpeakerProgramsConsoleAndEnd) {

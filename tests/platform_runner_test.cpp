@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -85,4 +86,37 @@ TEST_F(RunnerTest, TheSameScriptGivesTheSameFramesAndLog) {
   }
   EXPECT_EQ(Read(dir_ / "first.jsonl"), Read(dir_ / "second.jsonl"));
   EXPECT_TRUE(Read(dir_ / "first.jsonl").ends_with(",\"ev\":\"exit\",\"code\":99}\n"));
+}
+
+TEST_F(RunnerTest, LimitsAreMillisecondsFromOne) {
+  for (const char* arguments : {"--max-ms 0", "--max-ms -5", "--max-ms 1e3", "--max-work-ms x",
+                                "--max-work-ms", "--max-ms 99999999999999"}) {
+    EXPECT_EQ(Run(arguments), 64) << arguments;
+  }
+}
+
+// Two computer players and a wind far past the file's maximum that pins
+// every shell to a wall: the round never ends and its flights take no
+// virtual time, so only the bound on the game's work stops it.
+TEST_F(RunnerTest, ARunThatNeverEndsIsStoppedByItsLimits) {
+  if (!fs::exists(BuiltGame / "flarnox.tk0")) GTEST_SKIP() << "the game's files are not built";
+  fs::copy(BuiltGame, dir_ / "game", fs::copy_options::recursive);
+  std::string settings = Read(dir_ / "game" / "flarnox3.dat");
+  // Rows 3 (demo mode), 14 (maximum wind) and 15 (the prompt).
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"Demo mode\r\n0 1 0", "Demo mode\r\n0 1 1"},
+        {"Maximum wind\r\n0 20 5", "Maximum wind\r\n0 20 20000"},
+        {"Press Space prompt\r\n0 1 1", "Press Space prompt\r\n0 1 0"}}) {
+    const size_t at = settings.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    settings.replace(at, from.size(), to);
+  }
+  std::ofstream(dir_ / "game" / "flarnox3.dat", std::ios::binary) << settings;
+  const std::string game = "--dir '" + (dir_ / "game").string() + "' --keys Enter";
+  EXPECT_EQ(Run(game + " --max-work-ms 60000"), 99);
+  EXPECT_EQ(
+      Output(),
+      "flarnox-headless: stopped after 60000 ms of the game's drawing work (--max-work-ms)\n");
+  EXPECT_EQ(Run(game + " --max-ms 2 --max-work-ms 60000"), 99);
+  EXPECT_EQ(Output(), "flarnox-headless: stopped after 2 ms of virtual time (--max-ms)\n");
 }

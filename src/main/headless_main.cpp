@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
   setup.script = ParseScript(scriptText);
   if (!setup.script.error.empty()) Refuse(UsageFault, "in the script: " + setup.script.error);
   setup.startMs = options.startMs;
+  setup.maxMs = options.maxMs;
+  setup.maxWorkMs = options.maxWorkMs;
   setup.framesDir = FromHere(options.framesDir);
   setup.logPath = FromHere(options.logPath);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -37,27 +38,37 @@ std::string HeadlessBackend::Start() {
 }
 
 void HeadlessBackend::Look() {
-  TakeDueSteps(Moment::Look);
+  if (std::exchange(waited_, false)) {
+    WaitingForKey();
+  } else {
+    TakeDueSteps(Moment::Look);
+  }
 }
 
 void HeadlessBackend::BlockForKey() {
   busy_ = true;
+  waited_ = false;
   for (;;) {
     WaitingForKey();
     if (BufferedKeys() > 0) return;
     // Only a wait: stops the script when the game waits for a key: let it pass.
     nowMs_ = stepStartMs_ + setup_.script.steps[nextStep_].pauseMs;
+    CheckLimits();
   }
 }
 
 void HeadlessBackend::Wait(int ms) {
   busy_ = true;
+  waited_ = true;
   nowMs_ += ms;
-  WaitingForKey();
+  CheckLimits();
+  TakeDueSteps(Moment::PlainWait);
 }
 
 int64_t HeadlessBackend::TimeOfDayMs() {
   nowMs_ += ClockReadMs;
+  CheckLimits();
+  waited_ = false;
   const bool polling = !busy_;
   busy_ = false;
   if (polling) {
@@ -68,13 +79,22 @@ int64_t HeadlessBackend::TimeOfDayMs() {
   return nowMs_ % DayMs;
 }
 
+void HeadlessBackend::Pace(int64_t microseconds) {
+  busy_ = true;
+  waited_ = false;
+  if (microseconds > 0) workUs_ += microseconds;
+  CheckLimits();
+}
+
 void HeadlessBackend::Tone(uint16_t hz) {
+  waited_ = false;
   if (hz == soundingHz_) return;
   soundingHz_ = hz;
   log_.Write(nowMs_, "tone", "\"hz\":" + std::to_string(hz));
 }
 
 void HeadlessBackend::ToneOff() {
+  waited_ = false;
   if (soundingHz_ == 0) return;
   soundingHz_ = 0;
   log_.Write(nowMs_, "off");
@@ -82,6 +102,7 @@ void HeadlessBackend::ToneOff() {
 
 void HeadlessBackend::Run(const std::string& program, const std::vector<std::string>& args) {
   busy_ = true;
+  waited_ = false;
   log_.Write(nowMs_, "run",
              "\"program\":" + JsonString(program) + ",\"line\":" + JsonString(CommandLine(args)));
 }
@@ -113,7 +134,7 @@ void HeadlessBackend::TakeDueSteps(Moment moment) {
       continue;
     }
     // One step at a time: the game takes what was typed before more comes.
-    if (BufferedKeys() > 0 || moment == Moment::ClockRead) return;
+    if (BufferedKeys() > 0 || moment == Moment::ClockRead || moment == Moment::PlainWait) return;
     if (step.kind == ScriptStep::Snap) {
       if (moment != Moment::KeyWait) return;
       WriteFrame(step.snapName);
@@ -131,6 +152,21 @@ void HeadlessBackend::WaitingForKey() {
   TakeDueSteps(Moment::KeyWait);
   // A game that waits for a key the script will never type would wait for ever.
   if (BufferedKeys() == 0 && nextStep_ == setup_.script.steps.size()) End(ScriptEndCode);
+}
+
+void HeadlessBackend::CheckLimits() {
+  if (nowMs_ - setup_.startMs > setup_.maxMs) {
+    Stop("stopped after " + std::to_string(setup_.maxMs) + " ms of virtual time (--max-ms)");
+  }
+  if (workUs_ / 1000 > setup_.maxWorkMs) {
+    Stop("stopped after " + std::to_string(setup_.maxWorkMs) +
+         " ms of the game's drawing work (--max-work-ms)");
+  }
+}
+
+void HeadlessBackend::Stop(const std::string& why) {
+  std::fprintf(stderr, "flarnox-headless: %s\n", why.c_str());
+  End(ScriptEndCode);
 }
 
 void HeadlessBackend::WriteFrame(const std::string& name) {

@@ -20,12 +20,18 @@ struct HeadlessSetup {
   std::string framesDir;
   // The event log; none is kept when empty.
   std::string logPath;
+  // The run is stopped after this much virtual time from the start.
+  int64_t maxMs = 10 * 60 * 1000;
+  // ... or after this much drawing work, in milliseconds of the machine the
+  // game was made for: a run in which no virtual time passes (computer
+  // players whose every shell is pinned to a wall) still ends.
+  int64_t maxWorkMs = 60 * 60 * 1000;
 };
 
 class HeadlessBackend : public Backend {
  public:
-  // The code the runner ends with when the game waits for a key (blocks,
-  // waits or polls the clock) after the script is used up.
+  // The code the runner ends with when the game waits for the keyboard after
+  // the script is used up, or when a limit stops the run.
   static constexpr int ScriptEndCode = 99;
   // Virtual time that passes at every read of the clock, so polling loops progress.
   static constexpr int64_t ClockReadMs = 1;
@@ -42,7 +48,7 @@ class HeadlessBackend : public Backend {
   void BlockForKey() override;
   void Wait(int ms) override;
   int64_t TimeOfDayMs() override;
-  void Pace(int64_t) override { busy_ = true; }
+  void Pace(int64_t microseconds) override;
   void Tone(uint16_t hz) override;
   void ToneOff() override;
   void Run(const std::string& program, const std::vector<std::string>& args) override;
@@ -56,11 +62,19 @@ class HeadlessBackend : public Backend {
 
  private:
   // Where the game is when the script is looked at: what may be done there.
-  enum class Moment { ClockRead, Look, KeyWait };
+  // Only where the game waits for the keyboard are keys typed and frames
+  // taken; a plain wait (a beep, a summary's pause) or a read of the clock
+  // only lets wait: steps pass, and a look takes only poll: keys.
+  enum class Moment { ClockRead, PlainWait, Look, KeyWait };
 
   void TakeDueSteps(Moment moment);
-  // The game waits for a key: by blocking, waiting or polling the clock.
+  // The game waits for the keyboard: it blocks for a key, looks at the
+  // keyboard right after a wait (the prompt's timed wait), or polls the
+  // clock (the turn timer).
   void WaitingForKey();
+  // Virtual time or drawing work moved on: stops the run past a limit.
+  void CheckLimits();
+  [[noreturn]] void Stop(const std::string& why);
   void WriteFrame(const std::string& name);
   [[noreturn]] void End(int code);
 
@@ -73,5 +87,9 @@ class HeadlessBackend : public Backend {
   // Something happened since the last clock read; a read right after another
   // is a loop polling the clock.
   bool busy_ = true;
+  // The game waited and has done nothing since: a look now ends a timed wait
+  // for a key.
+  bool waited_ = false;
+  int64_t workUs_ = 0;
   uint16_t soundingHz_ = 0;
 };

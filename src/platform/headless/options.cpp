@@ -12,6 +12,19 @@ bool TwoDigits(std::string_view text, int limit, int& value) {
   return value < limit;
 }
 
+// A limit in milliseconds: digits only, at least 1, up to a year.
+std::optional<int64_t> ParseLimit(std::string_view text) {
+  constexpr int64_t Longest = int64_t{366} * 24 * 3600 * 1000;
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  int64_t ms = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    ms = ms * 10 + (c - '0');
+  }
+  if (ms < 1 || ms > Longest) return std::nullopt;
+  return ms;
+}
+
 }  // namespace
 
 std::optional<int64_t> ParseClock(std::string_view text) {
@@ -44,8 +57,8 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
-    constexpr std::array<std::string_view, 5> Valued{"--dir", "--keys", "--frames", "--log",
-                                                     "--clock"};
+    constexpr std::array<std::string_view, 7> Valued{"--dir",   "--keys",   "--frames",     "--log",
+                                                     "--clock", "--max-ms", "--max-work-ms"};
     bool known = false;
     for (std::string_view option : Valued) known = known || name == option;
     if (!known) return fault("unknown argument '" + args[i] + "'");
@@ -65,6 +78,11 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
     } else if (name == "--log") {
       if (value->empty()) return fault("--log needs a file name");
       options.logPath = *value;
+    } else if (name == "--max-ms" || name == "--max-work-ms") {
+      const auto limit = ParseLimit(*value);
+      if (!limit)
+        return fault(name + " wants a number of milliseconds from 1, not '" + *value + "'");
+      (name == "--max-ms" ? options.maxMs : options.maxWorkMs) = *limit;
     } else {
       const auto clock = ParseClock(*value);
       if (!clock) return fault("--clock wants HH:MM:SS, not '" + *value + "'");
@@ -76,7 +94,8 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
 
 const char RunnerUsage[] =
     "Usage: flarnox-headless [--dir DIR] [--keys SCRIPT | --keys @FILE] [--frames DIR]\n"
-    "                        [--log FILE] [--clock HH:MM:SS]\n"
+    "                        [--log FILE] [--clock HH:MM:SS] [--max-ms MS]\n"
+    "                        [--max-work-ms MS]\n"
     "Runs the game without a window on a virtual clock, typing the keys of a\n"
     "script. The same arguments and files give the same frames and log, byte for\n"
     "byte.\n"
@@ -90,8 +109,15 @@ const char RunnerUsage[] =
     "                    \"hz\", \"off\"), programs run (\"run\": \"program\", \"line\"),\n"
     "                    console lines (\"console\": \"text\") and the end (\"exit\": \"code\")\n"
     "  --clock HH:MM:SS  the virtual time of day at the start (default 12:00:00)\n"
+    "  --max-ms MS       stop the run after MS ms of virtual time (default 600000,\n"
+    "                    ten minutes)\n"
+    "  --max-work-ms MS  stop the run after MS ms of the game's drawing work, timed\n"
+    "                    as on the machine it was made for (default 3600000, an\n"
+    "                    hour): a run in which no virtual time passes (computer\n"
+    "                    players whose every shell a huge wind pins to a wall)\n"
+    "                    ends too\n"
     "  --help            this text\n"
-    "Exit: the game's code when it ends; 99 when it waits for a key after the\n"
-    "script is used up; 64 for malformed arguments or script, 66 for a script\n"
-    "file or game directory that cannot be read, 73 when frames or the log\n"
-    "cannot be written.\n";
+    "Exit: the game's code when it ends; 99 when it waits for the keyboard after\n"
+    "the script is used up, or when a limit stops it (one line on stderr says\n"
+    "which); 64 for malformed arguments or script, 66 for a script file or game\n"
+    "directory that cannot be read, 73 when frames or the log cannot be written.\n";

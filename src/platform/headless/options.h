@@ -16,6 +16,9 @@ struct RunnerOptions {
   std::string framesDir;
   std::string logPath;
   int64_t startMs = 12 * 3600 * 1000;
+  // Limits of a run: virtual time, and the game's drawing work.
+  int64_t maxMs = 10 * 60 * 1000;
+  int64_t maxWorkMs = 60 * 60 * 1000;
   bool help = false;
 };
 
