@@ -545,14 +545,87 @@ TEST_F(SurfaceTest, TextSizeIsClampedToOneOrTwo) {
   EXPECT_EQ(Screen.textSize, 2);
 }
 
-TEST_F(SurfaceTest, EveryPrintableCharacterHasAShapeAndOthersDrawNothing) {
-  for (int code = 33; code <= 126; ++code) {
-    int set = 0;
-    for (uint8_t row : Glyph(static_cast<uint8_t>(code))) set += row != 0;
-    EXPECT_GT(set, 0) << code;
+TEST_F(SurfaceTest, EveryCodeButTheBlankOnesDrawsItsShape) {
+  for (int code = 0; code <= 255; ++code) {
+    OpenScreen(4, 1);
+    TextAt(8, 8, std::string(1, static_cast<char>(code)));
+    const bool blank = code == 0 || code == ' ' || code == 255;
+    EXPECT_EQ(CountColour(15) == 0, blank) << code;
   }
-  TextAt(0, 0, std::string{char(1), char(200), char(255), ' '});
-  EXPECT_EQ(CountColour(15), 0);
+}
+
+// The edges of a box-drawing glyph drawn at (8, 8): a single line meets the
+// top or bottom edge in columns 3 and 4 and a side in row 3; a double line in
+// columns 2 and 5, rows 2 and 4. So every glyph joins the next one whose
+// facing arm has the same weight.
+TEST_F(SurfaceTest, BoxDrawingGlyphsJoinAtTheCellEdges) {
+  struct Arms {
+    int code, up, down, left, right;
+  };
+  const Arms boxes[] = {
+      {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0},
+      {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
+      {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0}, {191, 0, 1, 1, 0}, {192, 1, 0, 0, 1}, {193, 1, 0, 1, 1},
+      {194, 0, 1, 1, 1}, {195, 1, 1, 0, 1}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {198, 1, 1, 0, 2},
+      {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2}, {203, 0, 2, 2, 2},
+      {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2}, {208, 2, 0, 1, 1},
+      {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2},
+      {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
+  };
+  // The set places along an edge, for no line, a single and a double one.
+  const std::array<std::string, 3> Edge{"........", "...##...", "..#..#.."};
+  const std::array<std::string, 3> Side{"........", "...#....", "..#.#..."};
+  const auto row = [](int y) {
+    std::string bits;
+    for (int x = 8; x < 16; ++x) bits += ReadPixel(x, y) == 15 ? '#' : '.';
+    return bits;
+  };
+  const auto column = [](int x) {
+    std::string bits;
+    for (int y = 8; y < 16; ++y) bits += ReadPixel(x, y) == 15 ? '#' : '.';
+    return bits;
+  };
+  for (const Arms& box : boxes) {
+    OpenScreen(4, 1);
+    TextAt(8, 8, std::string(1, static_cast<char>(box.code)));
+    EXPECT_EQ(row(8), Edge[box.up]) << box.code << " top";
+    EXPECT_EQ(row(15), Edge[box.down]) << box.code << " bottom";
+    EXPECT_EQ(column(8), Side[box.left]) << box.code << " left";
+    EXPECT_EQ(column(15), Side[box.right]) << box.code << " right";
+  }
+}
+
+TEST_F(SurfaceTest, BlocksShadesAndAccentedLetters) {
+  const auto rows = [](int code) {
+    OpenScreen(4, 1);
+    TextAt(0, 0, std::string(1, static_cast<char>(code)));
+    std::array<int, 8> set{};
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) set[y] += ReadPixel(x, y) == 15;
+    return set;
+  };
+  EXPECT_EQ(rows(219), (std::array<int, 8>{8, 8, 8, 8, 8, 8, 8, 8}));
+  EXPECT_EQ(rows(220), (std::array<int, 8>{0, 0, 0, 0, 8, 8, 8, 8}));
+  EXPECT_EQ(rows(223), (std::array<int, 8>{8, 8, 8, 8, 0, 0, 0, 0}));
+  EXPECT_EQ(rows(221), (std::array<int, 8>{4, 4, 4, 4, 4, 4, 4, 4}));
+  EXPECT_EQ(ReadPixel(4, 0) + ReadPixel(7, 7), 0);  // 221 is the left half
+  OpenScreen(4, 1);
+  TextAt(0, 0, "\xb0\xb1\xb2");
+  // Light, medium and dark shade: a quarter, half and three quarters set.
+  int shades[3] = {};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 24; ++x) shades[x / 8] += ReadPixel(x, y) == 15;
+  EXPECT_EQ(shades[0], 16);
+  EXPECT_EQ(shades[1], 32);
+  EXPECT_EQ(shades[2], 48);
+  // An accented letter is its letter with a mark in the two rows above it.
+  for (const auto& [accented, letter] :
+       {std::pair{0x82, 'e'}, {0x81, 'u'}, {0xA4, 'n'}, {0x85, 'a'}, {0x93, 'o'}}) {
+    const GlyphRows& with = Glyph(static_cast<uint8_t>(accented));
+    const GlyphRows& without = Glyph(static_cast<uint8_t>(letter));
+    EXPECT_TRUE(std::equal(with.begin() + 2, with.end(), without.begin() + 2)) << accented;
+    EXPECT_NE(with[0] | with[1], 0) << accented;
+  }
 }
 
 // 16 points right: its rows widen to the middle from a full left edge; 17 is
