@@ -241,6 +241,7 @@ class PaletteRecorder : public TestBackend {
 // The grey palette's changes follow one another with nothing between them,
 // so no frame can show the screen half coloured.
 TEST_F(TitleScreenTest, TheFinishedScreenAppearsAtOnce) {
+  KeyWaiting();  // no palette change of an earlier test still waits for its retrace
   const PaletteRecorder::Palette before = PaletteRecorder::Now();
   PaletteRecorder recorder;
   EXPECT_EQ(Run(), End::WaitingForKey);
