@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/surface.h"
 #include "shell/startup.h"
+#include "shipped_settings.h"
 
 namespace bench {
 
@@ -58,13 +59,6 @@ class Machine final : public QuietBackend {
   int64_t nowUs_ = Noon * 1000;
 };
 
-// The values of data/flarnox3.dat as shipped.
-inline void UseShippedSettings() {
-  constexpr int16_t shipped[21] = {0, 0, 3, 0, 3, 1, 1, 3, 9, 1, 1, 0, 1, 1, 5, 1, 0, 1, 0, 1, 1};
-  SettingCount = 20;
-  for (int k = 0; k <= 20; ++k) SettingValue[k] = shipped[k];
-}
-
 // Blank pictures of the shipped sizes: drawing them costs what the real ones do.
 inline void MakePictures() {
   const auto blank = [](int width, int height, int bytes) {
@@ -89,19 +83,9 @@ inline void OpenMatchScreen() {
 
 // The state the match flow gives a round before it builds the field.
 inline void StartRoundState() {
-  for (int p = 1; p <= 2; ++p) {
-    AiStep[p] = static_cast<int16_t>(4 * SettingValue[p] - 3);
-    Destroyed[p] = false;
-    Angle[p] = 75;
-    AiBestMiss[p] = 0;
-    Power[p] = 450;
-    Energy[p] = 100;
-  }
-  Angle[2] = 115;
-  Opponent = {0, 2, 1};
-  HudX = {0, 5, 555};
-  TargetHits = SettingValue[TargetStrength];
-  BlastSize = SettingValue[BlastScale];
+  ApplyMatchSettings();
+  ResetMatchState();
+  ResetRoundState();
 }
 
 // The first round's field of a match that starts at noon.

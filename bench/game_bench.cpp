@@ -20,7 +20,7 @@ namespace {
 // ground and the trail is flown through, so every iteration is the same flight.
 void BM_FlyShellVisible2000(benchmark::State& state) {
   bench::Machine machine;
-  bench::UseShippedSettings();
+  UseShippedSettings();
   bench::BuildNoonField(machine);
   const Offset muzzle = BarrelOffset(90, 9, 7);
   const auto x = static_cast<int16_t>(TankX[1] + muzzle.dx);
@@ -40,7 +40,7 @@ BENCHMARK(BM_FlyShellVisible2000)->Unit(benchmark::kMicrosecond);
 // A round's field: the same noon field every iteration.
 void BM_GenerateBattlefield(benchmark::State& state) {
   bench::Machine machine;
-  bench::UseShippedSettings();
+  UseShippedSettings();
   bench::OpenMatchScreen();
   for (auto _ : state) {
     machine.RestartClock();
@@ -54,7 +54,7 @@ BENCHMARK(BM_GenerateBattlefield)->Unit(benchmark::kMicrosecond);
 // The surface turned into the window texture's pixels, without the upload.
 void BM_PresentFrame(benchmark::State& state) {
   bench::Machine machine;
-  bench::UseShippedSettings();
+  UseShippedSettings();
   bench::BuildNoonField(machine);
   constexpr int pitchBytes = ScreenWidth * 4;
   std::vector<uint32_t> texture(ScreenWidth * ScreenHeight);
@@ -78,13 +78,12 @@ void BM_HeadlessMatch(benchmark::State& state) {
     // As Enter on the title screen does: the opener of the match is drawn
     // before the first round seeds the generator again.
     SeedRandom();
-    bench::UseShippedSettings();
+    UseShippedSettings();
     SettingValue[Player1Kind] = 2;
     SettingValue[Player2Kind] = 3;
     SettingValue[DemoMode] = 1;
     SettingValue[MatchRounds] = 10;
-    BlastSize = SettingValue[BlastScale];
-    TurnsLeft = SettingValue[MatchRounds];
+    ApplyMatchSettings();
     bench::OpenMatchScreen();
     PlayMatch();
     rounds = Wins[1] + Wins[2];

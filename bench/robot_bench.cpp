@@ -16,7 +16,7 @@ namespace {
 // the longest search the computer player can make there.
 void SearchAtLevel(benchmark::State& state, int level) {
   bench::Machine machine;
-  bench::UseShippedSettings();
+  UseShippedSettings();
   SettingValue[Player1Kind] = static_cast<int16_t>(level);
   bench::BuildNoonField(machine);
   EraseTank(2);

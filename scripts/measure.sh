@@ -38,21 +38,13 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 cp -r "$BUILD_DIR/game/." "$WORK/"
 cd "$WORK" || exit 1
 
-# settings VALUE1 ... VALUE20: the shipped file with these values.
+# settings [ROW=VALUE ...]: the shipped file with these rows' values changed.
 settings() {
-  local labels=("Player 1 (red)" "Player 2 (blue)" "Demo mode" "Rounds per match" "Blast size"
-    "Dirt & bore shots" "Sky target strength" "Ground roughness" "Falling ground" "Falling tanks"
-    "Ceiling bounce" "Speaker sound" "Digital sound" "Maximum wind" "Press Space prompt"
-    "Patterned ground" "Random strike (Q)" "Seconds per turn" "Human moves first" "Tank moving")
-  local ranges=("0 6" "0 6" "0 1" "1 99" "1 5" "0 1" "0 9" "0 40" "0 1" "0 1" "0 1" "0 1" "0 1"
-    "0 20" "0 1" "0 1" "0 1" "0 99" "0 1" "0 1")
-  local values=("$@") k
-  : >flarnox3.dat
-  for k in $(seq 0 19); do
-    printf '%s\r\n%s %s\r\n' "${labels[k]}" "${ranges[k]}" "${values[k]}" >>flarnox3.dat
-  done
+  awk -v changes="$*" 'BEGIN { RS = "\r\n"; ORS = "\r\n"; n = split(changes, c, " ")
+      for (i = 1; i <= n; ++i) { split(c[i], kv, "="); value[kv[1]] = kv[2] } }
+    NR % 2 == 0 && (NR / 2) in value { $3 = value[NR / 2] } { print }' \
+    "$FLARNOX_ROOT/data/flarnox3.dat" >flarnox3.dat
 }
-SHIPPED=(0 3 0 3 1 1 3 9 1 1 0 1 1 5 1 0 1 0 1 1)
 
 now_s() { date +%s.%N; }
 
@@ -108,7 +100,7 @@ ms_since_start() { awk -v a="$start" -v b="$1" 'BEGIN { printf "%.1f", (b - a) *
 
 # The title stands still once drawn: its last present within 1.5 s of the
 # start is the fully drawn screen.
-settings "${SHIPPED[@]}"
+settings
 echo "Start-up to the first presented title frame, to the first that is not all"
 echo "black, and to the fully drawn title, $STARTS starts (ms):"
 times=() shown_times=() drawn_times=()
@@ -131,9 +123,7 @@ echo "CPU while the title screen waits ($WINDOW_S s): $(cpu_percent "$WINDOW_S")
 stop_game
 
 # Player 1 at the keyboard with a turn of 99 seconds; no sky target, no clips.
-TIMED=("${SHIPPED[@]}")
-TIMED[0]=0 TIMED[1]=1 TIMED[6]=0 TIMED[12]=0 TIMED[17]=99 TIMED[18]=1
-settings "${TIMED[@]}"
+settings 1=0 2=1 7=0 13=0 18=99 19=1
 launch
 sleep 1
 press Return
@@ -166,9 +156,7 @@ stop_game
 
 # Demo mode: two computer players of random levels, no prompts and no clips;
 # shots, blasts and falling ground, and a summary of 4 s after each round.
-DEMO=("${SHIPPED[@]}")
-DEMO[2]=1 DEMO[3]=99 DEMO[12]=0 DEMO[14]=0
-settings "${DEMO[@]}"
+settings 3=1 4=99 13=0 15=0
 launch
 sleep 1
 press Return
@@ -178,7 +166,7 @@ stop_game
 
 # The heap at the title screen, by valgrind's massif: the game on its own
 # (headless) and in its window. The game's buffers are those made at start-up.
-settings "${SHIPPED[@]}"
+settings
 peak_heap() { grep -o 'mem_heap_B=[0-9]*' "$1" | cut -d= -f2 | sort -n | tail -n1; }
 own_buffers() { ms_print "$1" | sed -n 's/.*(\([0-9,]*\)B) .*Reserve(.*/\1/p' | head -n1; }
 valgrind --tool=massif --massif-out-file="$WORK/massif.headless" \

@@ -7,6 +7,11 @@ install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool imagemagick
 bash "$FLARNOX_ROOT/scripts/layers.sh"
 build "$FLARNOX_ROOT/build" -DFLARNOX_WERROR=ON
 (cd "$FLARNOX_ROOT/build" && ctest --output-on-failure -j "$JOBS")
+# The whole suite once more in one process, in a shuffled order: no test may
+# lean on what another left behind. TEST_SEED repeats an order.
+TEST_SEED=${TEST_SEED:-$((RANDOM % 99999 + 1))}
+echo "Shuffled in-process pass, seed $TEST_SEED (TEST_SEED=$TEST_SEED repeats it)"
+(cd "$FLARNOX_ROOT/build" && ./flarnox-tests --gtest_shuffle --gtest_random_seed="$TEST_SEED" --gtest_brief=1)
 build "$FLARNOX_ROOT/build-asan" -DFLARNOX_WERROR=ON -DFLARNOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd "$FLARNOX_ROOT/build-asan" && ctest --output-on-failure -j "$JOBS")
 # The loaders and the key script under libFuzzer, for a bounded time each.

@@ -9,30 +9,27 @@
 #include "core/game_state.h"
 #include "core/settings_table.h"
 #include "platform/surface.h"
+#include "shipped_settings.h"
 #include "test_backend.h"
 
 class FieldTest : public testing::Test {
  protected:
   void SetUp() override {
-    SettingCount = 20;
-    constexpr int16_t defaults[21] = {0, 0, 3, 0, 3, 1, 1, 3, 9, 1, 1,
-                                      0, 0, 0, 5, 1, 0, 1, 0, 1, 1};
-    for (int k = 1; k <= 20; ++k) SettingValue[k] = defaults[k];
+    ResetProgramState();
+    UseShippedSettings();
+    // Two humans, and quiet: no speaker, no clips.
+    SettingValue[Player2Kind] = 0;
+    SettingValue[SpeakerSound] = 0;
+    SettingValue[DigitalSound] = 0;
     OpenScreen(4, 1);
-    BlastSize = 1;
-    Wind = 0;
-    FlightSteps = 0;
+    ApplyMatchSettings();
+    ResetMatchState();
+    ResetRoundState();
+    ResetTurnState();
+    // The sky target's place, not shown.
     TargetHits = 0;
     TargetX = 320;
     TargetY = 60;
-    DirtShot = BoreShot = StrikeShot = TurnSpent = false;
-    HudX = {0, 5, 555};
-    for (int p = 1; p <= 2; ++p) {
-      Energy[p] = 100;
-      Destroyed[p] = false;
-      Angle[p] = p == 1 ? 75 : 115;
-      Power[p] = 450;
-    }
     PlaceTank(1, 10, 250);
     PlaceTank(2, 50, 250);
     HighestGround = 250;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+#include "platform/whole_file.h"
+
 namespace e2e {
 
 namespace {
@@ -44,11 +46,33 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// libpng reports a broken file by a long jump back into these, so they own
+// nothing. The header gives the file's own bit depth and colour type; the
+// reading then widens every sample to 8 bits and drops alpha.
+bool ReadHeader(png_structp png, png_infop info, std::FILE* file, Picture& picture) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_read_info(png, info);
+  picture.bitDepth = png_get_bit_depth(png, info);
+  picture.colourType = png_get_color_type(png, info);
+  png_set_strip_16(png);
+  png_set_packing(png);
+  png_set_strip_alpha(png);
+  png_read_update_info(png, info);
+  return true;
+}
+
+bool ReadRows(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ReadWholeFile(path.string()).value_or("");
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -97,25 +121,28 @@ bool ReadPng(const fs::path& path, Picture& picture) {
   if (reader.png == nullptr) return false;
   reader.info = png_create_info_struct(reader.png);
   if (reader.info == nullptr) return false;
-  // libpng reports a broken file by jumping back here.
-  if (setjmp(png_jmpbuf(reader.png))) return false;
-  png_init_io(reader.png, file.get());
-  png_read_png(reader.png, reader.info,
-               PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_PACKING | PNG_TRANSFORM_STRIP_ALPHA, nullptr);
+  if (!ReadHeader(reader.png, reader.info, file.get(), picture)) return false;
 
-  picture.width = static_cast<int>(png_get_image_width(reader.png, reader.info));
-  picture.height = static_cast<int>(png_get_image_height(reader.png, reader.info));
-  const int type = png_get_color_type(reader.png, reader.info);
   png_colorp palette = nullptr;
   int paletteSize = 0;
-  if (type == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(reader.png, reader.info, &palette, &paletteSize);
+  picture.palette.clear();
+  if (png_get_PLTE(reader.png, reader.info, &palette, &paletteSize) != 0)
+    for (int k = 0; k < paletteSize; ++k)
+      picture.palette.push_back({palette[k].red, palette[k].green, palette[k].blue});
+  picture.width = static_cast<int>(png_get_image_width(reader.png, reader.info));
+  picture.height = static_cast<int>(png_get_image_height(reader.png, reader.info));
+  const size_t rowBytes = png_get_rowbytes(reader.png, reader.info);
+  std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(picture.height));
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < picture.height; ++y) rows.push_back(pixels.data() + rowBytes * y);
+  if (!ReadRows(reader.png, rows.data())) return false;
 
-  const png_bytepp rows = png_get_rows(reader.png, reader.info);
+  const int type = picture.colourType;
   picture.colour.assign(static_cast<size_t>(picture.width * picture.height), {});
   picture.index.clear();
   if (type == PNG_COLOR_TYPE_PALETTE) picture.index.assign(picture.colour.size(), 0);
   for (int y = 0; y < picture.height; ++y) {
-    const png_bytep row = rows[y];
+    const png_bytep row = rows[static_cast<size_t>(y)];
     for (int x = 0; x < picture.width; ++x) {
       const size_t at = static_cast<size_t>(y * picture.width + x);
       Rgb8& colour = picture.colour[at];
@@ -123,8 +150,7 @@ bool ReadPng(const fs::path& path, Picture& picture) {
         case PNG_COLOR_TYPE_PALETTE: {
           const uint8_t index = row[x];
           picture.index[at] = index;
-          if (index < paletteSize)
-            colour = {palette[index].red, palette[index].green, palette[index].blue};
+          if (index < paletteSize) colour = picture.palette[index];
           break;
         }
         case PNG_COLOR_TYPE_GRAY:

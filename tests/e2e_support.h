@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 inline const fs::path BinaryDir = FLARNOX_BINARY_DIR;
 inline const fs::path SourceDir = FLARNOX_SOURCE_DIR;
 
+// The file's bytes; empty when it cannot be read.
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& bytes);
 
@@ -53,9 +54,11 @@ struct Rgb8 {
   bool operator==(const Rgb8&) const = default;
 };
 
-// A PNG as colours; for an 8-bit indexed PNG also its colour indices.
+// A PNG as colours; for an indexed PNG also its colour indices and palette.
 struct Picture {
   int width = 0, height = 0;
+  int bitDepth = 0, colourType = -1;  // as the file holds them
+  std::vector<Rgb8> palette;
   std::vector<Rgb8> colour;
   std::vector<uint8_t> index;  // empty unless the file is indexed
 

@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "e2e_support.h"
 
 class GameDirectoryTest : public ::testing::Test {
  protected:
@@ -27,12 +27,9 @@ class GameDirectoryTest : public ::testing::Test {
   }
 
   static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    e2e::WriteFile(name, bytes);
   }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string ReadFile(const std::string& name) { return e2e::ReadFile(name); }
   static std::string DataFile(const std::string& name) {
     return ReadFile(std::string(FLARNOX_SOURCE_DIR) + "/data/" + name);
   }

@@ -4,17 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/surface.h"
@@ -69,52 +66,13 @@ class HeadlessTest : public ::testing::Test {
   }
   std::string LogPath() const { return (dir_ / "log.jsonl").string(); }
 
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  static std::string ReadFile(const std::string& path) { return e2e::ReadFile(path); }
+  // The frame at path; a picture of no pixels when it cannot be read.
+  static e2e::Picture ReadFrame(const std::string& path) {
+    e2e::Picture frame;
+    EXPECT_TRUE(e2e::ReadPng(path, frame)) << path;
+    return frame;
   }
 
   std::filesystem::path dir_;
 };
-
-// A frame read back: its colour indices row by row and its palette.
-struct ReadFrame {
-  png_uint_32 width = 0, height = 0;
-  int bitDepth = 0, colourType = 0;
-  std::vector<png_color> palette;
-  std::vector<std::vector<uint8_t>> rows;
-};
-
-namespace frame_reading {
-
-// libpng reports failure by a long jump, so nothing here may own anything.
-inline bool Decode(png_structp png, png_infop info, std::FILE* file, ReadFrame& frame) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
-  png_read_info(png, info);
-  png_get_IHDR(png, info, &frame.width, &frame.height, &frame.bitDepth, &frame.colourType, nullptr,
-               nullptr, nullptr);
-  png_colorp palette = nullptr;
-  int entries = 0;
-  if (png_get_PLTE(png, info, &palette, &entries) != 0)
-    frame.palette.assign(palette, palette + entries);
-  frame.rows.assign(frame.height, std::vector<uint8_t>(png_get_rowbytes(png, info)));
-  for (auto& row : frame.rows) png_read_row(png, row.data(), nullptr);
-  png_read_end(png, nullptr);
-  return true;
-}
-
-}  // namespace frame_reading
-
-inline std::optional<ReadFrame> ReadPng(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  ReadFrame frame;
-  const bool read = info && frame_reading::Decode(png, info, file, frame);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  if (!read) return std::nullopt;
-  return frame;
-}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 
@@ -98,9 +99,9 @@ TEST_F(HeadlessTest, ASnapIsTakenWhenTheGameNextWaitsForAKey) {
   EXPECT_TRUE(std::filesystem::exists(FramePath("one")));
   WritePixel(5, 6, 10);
   EXPECT_THROW(NextKey(), ScriptedMachine::Ended);
-  const auto two = ReadPng(FramePath("two"));
-  ASSERT_TRUE(two);
-  EXPECT_EQ(two->rows[6][5], 10);
+  const e2e::Picture two = ReadFrame(FramePath("two"));
+  ASSERT_FALSE(two.index.empty());
+  EXPECT_EQ(two.IndexAt(5, 6), 10);
   EXPECT_TRUE(std::filesystem::exists(FramePath("final")));
 }
 
@@ -242,15 +243,15 @@ TEST_F(HeadlessTest, FramesHoldColourIndicesAndThePaletteInEffect) {
   const std::string path = (dir_ / "frame.png").string();
   ASSERT_TRUE(WriteFramePng(path, Screen));
 
-  const auto frame = ReadPng(path);
-  ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->width, 640u);
-  EXPECT_EQ(frame->height, 350u);
-  EXPECT_EQ(frame->bitDepth, 8);
-  EXPECT_EQ(frame->colourType, PNG_COLOR_TYPE_PALETTE);
-  ASSERT_EQ(frame->palette.size(), 16u);
+  const e2e::Picture frame = ReadFrame(path);
+  EXPECT_EQ(frame.width, 640);
+  EXPECT_EQ(frame.height, 350);
+  EXPECT_EQ(frame.bitDepth, 8);
+  EXPECT_EQ(frame.colourType, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_EQ(frame.palette.size(), 16u);
+  ASSERT_FALSE(frame.index.empty());
   const auto colour = [&](int entry) {
-    const png_color& c = frame->palette[entry];
+    const e2e::Rgb8& c = frame.palette[static_cast<size_t>(entry)];
     return std::vector<int>{c.red, c.green, c.blue};
   };
   EXPECT_EQ(colour(0), (std::vector<int>{0, 0, 0}));
@@ -258,8 +259,8 @@ TEST_F(HeadlessTest, FramesHoldColourIndicesAndThePaletteInEffect) {
   EXPECT_EQ(colour(6), (std::vector<int>{170, 170, 0}));
   EXPECT_EQ(colour(8), (std::vector<int>{85, 85, 85}));
   EXPECT_EQ(colour(15), (std::vector<int>{255, 255, 255}));
-  EXPECT_EQ(frame->rows[0][0], 2);
-  EXPECT_EQ(frame->rows[349][639], 15);
-  EXPECT_EQ(frame->rows[100][320], 6);
-  EXPECT_EQ(frame->rows[100][321], 0);
+  EXPECT_EQ(frame.IndexAt(0, 0), 2);
+  EXPECT_EQ(frame.IndexAt(639, 349), 15);
+  EXPECT_EQ(frame.IndexAt(320, 100), 6);
+  EXPECT_EQ(frame.IndexAt(321, 100), 0);
 }

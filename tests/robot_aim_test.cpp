@@ -256,12 +256,8 @@ class RobotFieldTest : public RobotTest {
   void Groundless() {
     PlaceTank(1, 10);
     PlaceTank(2, 50);
-    for (int p = 1; p <= 2; ++p) {
-      SetColour(15);
-      SetFill(1, TankColor[p]);
-      DrawCircle(TankX[p], TankY[p], 10);
-      FillRegion(TankX[p], TankY[p], 15);
-    }
+    DrawTank(1);
+    DrawTank(2);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "core/settings_table.h"
 #include "platform/font.h"
 #include "platform/surface.h"
+#include "shipped_settings.h"
 #include "test_backend.h"
 
 // True when every pixel of text's glyphs at (x, y) has the colour.
@@ -36,28 +37,15 @@ class TurnsTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_EQ(OpenScreen(4, 1), 0);
-    SettingCount = 20;
-    // The values of the settings file the game ships with.
-    const int16_t defaults[21] = {0, 0, 3, 0, 3, 1, 1, 3, 9, 1, 1, 0, 1, 1, 5, 1, 0, 1, 0, 1, 1};
-    for (int k = 0; k <= 20; ++k) SettingValue[k] = defaults[k];
+    ResetProgramState();
+    UseShippedSettings();
     SettingValue[Player2Kind] = 0;
-    AiStep = {0, -3, -3};
-    HudX = {0, 5, 555};
-    Opponent = {0, 2, 1};
-    Wins = {0, 0, 0};
-    Shots = {0, 0, 0};
-    Angle = {0, 75, 115};
-    Power = {0, 450, 450};
-    Energy = {0, 100, 100};
-    Destroyed = {false, false, false};
-    AiBestMiss = {0, 0, 0};
-    TurnSpent = DirtShot = BoreShot = StrikeShot = false;
-    LastKey = 255;
-    LastSecond = 99;
-    SecondsLeft = 1;
+    ResetMatchState();
+    ResetRoundState();
+    ResetTurnState();
+    // No sky target; a second on the turn timer.
     TargetHits = 0;
-    Wind = 0;
-    FlightSteps = 0;
+    SecondsLeft = 1;
   }
 
   // Level ground from FieldTop down to the floor, the tanks standing on it.

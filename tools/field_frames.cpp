@@ -19,6 +19,7 @@
 #include "platform/headless/png_frame.h"
 #include "platform/surface.h"
 #include "shell/startup.h"
+#include "shipped_settings.h"
 
 namespace {
 
@@ -75,26 +76,14 @@ class FrameBackend : public QuietBackend {
   int64_t nowMs_ = 12 * 3600 * 1000;
 };
 
-void UseDefaultSettings() {
-  SettingCount = 20;
-  constexpr int16_t defaults[21] = {0, 0, 3, 0, 3, 1, 1, 3, 9, 1, 1, 0, 1, 0, 5, 1, 0, 1, 0, 1, 1};
-  for (int k = 1; k <= 20; ++k) SettingValue[k] = defaults[k];
-}
-
 void NewRound(FrameBackend& machine, int64_t seedMs) {
   OpenScreen(4, 1);
   SetMatchPalette();
   machine.NewSeed(seedMs);
-  BlastSize = 1;
-  TargetHits = SettingValue[TargetStrength];
-  HudX = {0, 5, 555};
-  for (int p = 1; p <= 2; ++p) {
-    Energy[p] = 100;
-    Destroyed[p] = false;
-    Angle[p] = p == 1 ? 75 : 115;
-    Power[p] = 450;
-  }
-  DirtShot = BoreShot = StrikeShot = false;
+  ApplyMatchSettings();
+  ResetMatchState();
+  ResetRoundState();
+  ResetTurnState();
   GenerateBattlefield();
   SettleTanks();
 }
@@ -120,7 +109,10 @@ int main(int argc, char** argv) {
   }
   FrameBackend machine(argv[1]);
   InstallBackend(&machine);
-  UseDefaultSettings();
+  UseShippedSettings();
+  // Two players at the keyboard, and no clips: the frames show the drawing alone.
+  SettingValue[Player2Kind] = 0;
+  SettingValue[DigitalSound] = 0;
 
   NewRound(machine, 40'000'000);
   machine.Write("field_solid");

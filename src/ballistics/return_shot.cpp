@@ -4,6 +4,7 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
+#include "core/screen.h"
 #include "platform/console.h"
 #include "platform/surface.h"
 #include "sound/sound.h"
@@ -71,13 +72,6 @@ Stop ErasingPass(const Line& line, int16_t& lastRow) {
   }
 }
 
-void RedrawFrame() {
-  SetColour(7);
-  DrawLine(0, 20, 0, 349);
-  DrawLine(0, 349, 639, 349);
-  DrawLine(639, 20, 639, 349);
-}
-
 }  // namespace
 
 bool ReturnShot(int16_t& lastRow) {
@@ -94,6 +88,6 @@ bool ReturnShot(int16_t& lastRow) {
   SetColour(0);
   if (end.colour == 2) DrawDisc(static_cast<int16_t>(end.x), static_cast<int16_t>(end.y), r);
   CollapseGround(Wrap16(end.x - r), Wrap16(end.x + r), Wrap16(end.y + r));
-  RedrawFrame();
+  DrawFieldFrame();
   return false;
 }

@@ -2,17 +2,11 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
+#include "core/screen.h"
 #include "platform/surface.h"
 #include "sound/sound.h"
 
 namespace {
-
-void DrawTarget() {
-  SetColour(13);
-  SetFill(1, 5);
-  DrawCircle(TargetX, TargetY, 15);
-  FillRegion(TargetX, TargetY, 13);
-}
 
 void WipeTarget() {
   SetFill(1, 0);
@@ -28,7 +22,7 @@ void DropTarget() {
     PlayTone(Wrap16(200 - TargetY));
     WipeTarget();
     TargetY = Wrap16(TargetY + 4);
-    DrawTarget();
+    DrawSkyTarget();
   }
 }
 

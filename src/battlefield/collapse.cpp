@@ -28,6 +28,8 @@ void PackColumn(int x, int baseY) {
 
 void CollapseGround(int16_t xFrom, int16_t xTo, int16_t baseY) {
   SpeakerOff();
+  // As the game did: every collapse repaints the bottom bar, even with falling
+  // ground off.
   DrawBottomBar();
   if (SettingValue[GroundCollapse] == 0) return;
   const int from = xFrom < 1 ? 1 : xFrom;

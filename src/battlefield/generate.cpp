@@ -48,24 +48,13 @@ void DrawGround() {
 void PlaceSkyTarget() {
   TargetX = static_cast<int16_t>(RandomBelow(540) + 50);
   TargetY = static_cast<int16_t>(RandomBelow(60) + 40);
-  if (TargetHits <= 0) return;
-  SetColour(13);
-  SetFill(1, 5);
-  DrawCircle(TargetX, TargetY, 15);
-  FillRegion(TargetX, TargetY, 13);
-}
-
-void DrawFrame() {
-  SetColour(7);
-  DrawLine(0, 20, 0, 349);
-  DrawLine(0, 349, 639, 349);
-  DrawLine(639, 20, 639, 349);
+  if (TargetHits > 0) DrawSkyTarget();
 }
 
 void DrawTopBar() {
   SetFill(1, 7);
   FillRect(0, 0, 639, 20);
-  DrawFrame();
+  DrawFieldFrame();
   DrawIcon(95, 0, Icon[1]);
   DrawIcon(508, 0, Icon[2]);
   SetColour(8);

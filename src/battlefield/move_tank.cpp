@@ -3,6 +3,7 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
+#include "platform/console.h"
 #include "platform/surface.h"
 #include "sound/sound.h"
 
@@ -28,7 +29,7 @@ void MoveTank(int player, int16_t step) {
     return;
   }
   TurnSpent = true;
-  LastKey = 13;
+  LastKey = Key::Enter;
   SetColour(15);
   DrawCircle(TankX[player], TankY[player], 10);
   SetFill(1, 0);

@@ -1,4 +1,5 @@
-// The numbered settings table: what flarnox3.dat holds, in memory.
+// The numbered settings table: what flarnox3.dat holds, in memory. LoadSettings
+// fills it at start-up and on R; it lives as long as the program.
 #pragma once
 
 #include <array>
@@ -8,10 +9,16 @@
 inline constexpr int MaxSettings = 100;
 inline constexpr int SettingLabelLength = 20;
 
+// Rows the file held, the rows the title screen lists. LoadSettings. Program.
 extern int16_t SettingCount;
+// Each row's label, at most SettingLabelLength characters. LoadSettings. Program.
 extern std::array<std::string, MaxSettings + 1> SettingName;
+// Each row's lowest value. LoadSettings. Program.
 extern std::array<int16_t, MaxSettings + 1> SettingMin;
+// Each row's highest value. LoadSettings. Program.
 extern std::array<int16_t, MaxSettings + 1> SettingMax;
+// Each row's value. LoadSettings, the title screen's keys and demo mode's draw of
+// the two players. Program.
 extern std::array<int16_t, MaxSettings + 1> SettingValue;
 
 // The rows with fixed meanings.

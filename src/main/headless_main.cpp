@@ -2,15 +2,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/options.h"
+#include "platform/whole_file.h"
 #include "shell/startup.h"
 
 namespace {
@@ -19,14 +18,6 @@ namespace {
   std::fprintf(stderr, "flarnox-headless: %s\n", message.c_str());
   if (code == UsageFault) std::fputs("Try 'flarnox-headless --help'.\n", stderr);
   std::exit(code);
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // Paths of the command line are meant from where the runner was started,
@@ -52,7 +43,7 @@ int main(int argc, char** argv) {
 
   std::string scriptText = options.keys;
   if (scriptText.starts_with('@')) {
-    const auto text = ReadFile(scriptText.substr(1));
+    const auto text = ReadWholeFile(scriptText.substr(1));
     if (!text) Refuse(InputMissing, "cannot read the script " + scriptText.substr(1));
     scriptText = *text;
   }

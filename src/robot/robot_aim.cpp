@@ -36,31 +36,19 @@ int16_t CorrectedPower(int player, int power) {
   return static_cast<int16_t>(power);
 }
 
-void ShowThinking() {
-  SetFill(1, 6);
-  FillRect(151, 340, 488, 348);
-  SetColour(15);
-  TextAt(272, 341, "Thinking....");
-}
-
-void Pulse(int& pulse) {
-  if (++pulse > 10) pulse = 3;
-  SetPaletteLevels(6, 5 * pulse, 2 * pulse, 0);
-}
-
 }  // namespace
 
 void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
   ShowName(player, 15);
   power = CorrectedPower(player, power);
 
-  LastKey = 255;
+  LastKey = NoKeyYet;
   const int16_t startAngle = angle;
   AiBestMiss[player] = SearchRunning;
   int a = 180 - RandomBelow(AiStep[player]);
   int pulse = 3;
   FlightSteps = 1;
-  ShowThinking();
+  ShowPrompt(272, "Thinking....");
 
   // A search where no trial ever meets anything falls back like one that
   // came down on the shooter's own side.
@@ -72,7 +60,7 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
       LastKey = NextKey();
       if (LastKey == Key::Esc) return;
     }
-    Pulse(pulse);
+    PulsePrompt(pulse);
 
     const Offset muzzle = BarrelOffset(static_cast<int16_t>(a), 11.5, 7.5);
     const FlightEnd end =
@@ -103,6 +91,7 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
     }
   }
 
+  // As the game did: the own-tank test looks at the last trial, not the best.
   if (std::abs(TankX[player] - best.stopX) < std::abs(AiBestMiss[player]) ||
       lastHitColour == TankColor[player]) {
     angle = static_cast<int16_t>(startAngle + RandomBelow(7) - 3);

@@ -14,7 +14,7 @@ void RobotTurn(int player, int opponent) {
   }
   RobotAim(player, opponent, Angle[player], Power[player]);
   const Offset muzzle = BarrelOffset(Angle[player], 11.5, 7.5);
-  if (LastKey != 27) {
+  if (LastKey != Key::Esc) {
     FireShot(player, static_cast<int16_t>(TankX[player] + muzzle.dx),
              static_cast<int16_t>(TankY[player] + muzzle.dy));
   }

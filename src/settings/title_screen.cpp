@@ -166,6 +166,5 @@ void TitleScreen() {
   } while (key != Key::Enter);
   SeedRandom();
   DrawDemoPlayers();
-  BlastSize = SettingValue[BlastScale];
-  TurnsLeft = SettingValue[MatchRounds];
+  ApplyMatchSettings();
 }

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+// The row the selection bar is on. TitleScreen, the Up and Down keys. Title screen.
 extern int16_t SelectedRow;
+// The row the bar was on before the last key, to be drawn plain again. TitleScreen.
+// Title screen.
 extern int16_t PreviousRow;
 
 void TitleScreen();

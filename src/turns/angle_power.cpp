@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "core/helpers.h"
+#include "core/screen.h"
 #include "platform/console.h"
 #include "platform/surface.h"
 #include "sound/sound.h"
@@ -19,14 +20,6 @@ std::string PowerText(int player) {
 void DrawPointer(int player, Offset offset) {
   SetColour(14);
   DrawLine(TankX[player], TankY[player], TankX[player] + offset.dx, TankY[player] + offset.dy);
-}
-
-// The fill also wipes out the barrel pointer.
-void DrawTank(int player) {
-  SetColour(15);
-  SetFill(1, TankColor[player]);
-  DrawCircle(TankX[player], TankY[player], 10);
-  FillRegion(TankX[player], TankY[player], 15);
 }
 
 void TurnAngle(int player, uint8_t scan) {
@@ -96,6 +89,8 @@ void EditAngle(int player) {
     }
     KeepAngleInBounds(player);
     DrawTank(player);
+    // As the game did: the test takes the byte whatever it was, so "P" (80) ends
+    // the angle like Down.
   } while (LastKey != Key::Enter && LastKey != Key::Esc && LastKey != ScanCode::Down);
 
   DrawPointer(player, pointer);
@@ -109,6 +104,8 @@ void EditPower(int player, bool displayOnly) {
     SetColour(15);
     SetFill(1, 7);
     FillRect(x + 45, 10, x + 86, 18);
+    // As the game did: the bounds are kept at the top of the next pass, so the
+    // beep for a step too far comes one pass late.
     KeepPowerInBounds(player);
     TextAt(x, 10, PowerText(player));
 
@@ -118,6 +115,8 @@ void EditPower(int player, bool displayOnly) {
     }
     LastKey = ReadKeyTimed();
     if (LastKey == 0) {
+      // As the game did: the scan code comes through ReadKeyTimed, which may tick
+      // the timer first; EditAngle takes it with NextKey.
       LastKey = ReadKeyTimed();
       ChangePower(player, LastKey);
     } else {
@@ -125,6 +124,7 @@ void EditPower(int player, bool displayOnly) {
       HandleSpecialKey(LastKey, player);
       if (TankColumn[player] != column) DrawTank(player);
     }
+    // As the game did: "H" (72) ends the power like Up.
   } while (LastKey != Key::Enter && LastKey != Key::Esc && LastKey != ScanCode::Up);
 
   SetColour(8);

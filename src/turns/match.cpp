@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/pictures.h"
+#include "core/screen.h"
 #include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
@@ -14,28 +15,11 @@ namespace {
 
 void StartMatch() {
   FirstPlayer = static_cast<int16_t>(RandomBelow(2) + 1);
-  for (int p = 1; p <= 2; ++p) {
-    Wins[p] = 0;
-    Shots[p] = 0;
-    AiStep[p] = static_cast<int16_t>(4 * SettingValue[p] - 3);
-  }
-  Opponent[1] = 2;
-  Opponent[2] = 1;
-  HudX[1] = 5;
-  HudX[2] = 555;
-  LastKey = 255;
+  ResetMatchState();
 }
 
 void StartRound() {
-  for (int p = 1; p <= 2; ++p) {
-    Destroyed[p] = false;
-    Angle[p] = 75;
-    AiBestMiss[p] = 0;
-    Power[p] = 450;
-    Energy[p] = 100;
-  }
-  TargetHits = SettingValue[TargetStrength];
-  Angle[2] = 115;
+  ResetRoundState();
   GenerateBattlefield();
   SettleTanks();
 
@@ -87,12 +71,7 @@ void RedrawFrameAndTarget() {
   SetColour(7);
   DrawLine(0, 20, 0, 349);
   DrawLine(639, 20, 639, 349);
-  if (TargetHits > 0) {
-    SetColour(13);
-    SetFill(1, 5);
-    DrawCircle(TargetX, TargetY, 15);
-    FillRegion(TargetX, TargetY, 13);
-  }
+  if (TargetHits > 0) DrawSkyTarget();
 }
 
 bool TankDestroyed() {
@@ -101,10 +80,7 @@ bool TankDestroyed() {
 
 // False when Esc ended the match.
 bool PlayTurn(int player) {
-  TurnSpent = false;
-  DirtShot = false;
-  StrikeShot = false;
-  BoreShot = false;
+  ResetTurnState();
   PressSpacePrompt();
   if (TankDestroyed()) return true;
 

@@ -1,5 +1,6 @@
 #include "core/game_state.h"
 #include "core/helpers.h"
+#include "core/screen.h"
 #include "core/settings_table.h"
 #include "platform/console.h"
 #include "platform/surface.h"
@@ -8,12 +9,8 @@
 namespace {
 
 void ShowTimerTick() {
-  SetFill(1, 6);
-  FillRect(151, 340, 488, 348);
-  SetColour(15);
-  TextAt(268, 341, "Time Left: " + IntToText(SecondsLeft));
-  const int pulse = LastSecond % 8 + 3;
-  SetPaletteLevels(6, 5 * pulse, 2 * pulse, 0);
+  ShowPrompt(268, "Time Left: " + IntToText(SecondsLeft));
+  LightPrompt(LastSecond % 8 + 3);
   // Straight to the speaker: the tick clicks even with speaker sound off.
   SpeakerTone(400);
 }
