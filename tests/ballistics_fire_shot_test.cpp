@@ -109,10 +109,7 @@ TEST_F(FireShotTest, AHitOnTheSkyTargetLeavesNothingDugAndItsPixelBlack) {
   TargetX = 320;
   TargetY = 120;
   TargetHits = 5;
-  SetColour(13);
-  SetFill(1, 5);
-  DrawCircle(TargetX, TargetY, 15);
-  FillRegion(TargetX, TargetY, 13);
+  DrawSkyTarget();
   DirtShot = true;
   FireShot(1, 320, 90);
   EXPECT_EQ(TargetHits, 4);

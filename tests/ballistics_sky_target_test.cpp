@@ -6,6 +6,7 @@
 #include "ballistics/ballistics.h"
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
+#include "core/screen.h"
 
 namespace {
 
@@ -16,14 +17,7 @@ class SkyTargetTest : public FieldTest {
     SettingValue[DigitalSound] = 1;
     TargetX = 320;
     TargetY = 60;
-    DrawTarget();
-  }
-
-  static void DrawTarget() {
-    SetColour(13);
-    SetFill(1, 5);
-    DrawCircle(TargetX, TargetY, 15);
-    FillRegion(TargetX, TargetY, 13);
+    DrawSkyTarget();
   }
 
   static void DrawFrame() {
@@ -78,10 +72,10 @@ TEST_F(SkyTargetTest, StrengthThreeFiresBackTwiceThenFalls) {
   EXPECT_EQ(TargetY, 60);
   EXPECT_EQ(Clips().front(), "woo.sou");
   EXPECT_GT(Count(309, 54, 333, 61, 8), 10);  // the face "o o"
-  DrawTarget();
+  DrawSkyTarget();
   HitSkyTarget();
   EXPECT_EQ(TargetHits, 1);
-  DrawTarget();
+  DrawSkyTarget();
   HitSkyTarget();
   EXPECT_EQ(TargetHits, 0);
   EXPECT_GT(TargetY, 60);
@@ -123,7 +117,7 @@ TEST_F(SkyTargetTest, AReturnShotOnTheFrameMakesNoBlastButTheGroundStillSettles)
   for (int shot = 0; shot < 20; ++shot) {
     SCOPED_TRACE(shot);
     Paint(1, 21, 638, 348, 0);
-    DrawTarget();
+    DrawSkyTarget();
     EXPECT_FALSE(ReturnShot(lastRow));
     EXPECT_TRUE(backend.Runs().empty());
     EXPECT_EQ(Count(1, 21, 638, 336, 12), 0);

@@ -210,6 +210,7 @@ TEST(RobustSoak, ComputerPlayersFinishEveryRoundOverExtremeSettings) {
   const int rounds = EnvironmentNumber("FLARNOX_SOAK_ROUNDS", DefaultRounds);
   SettingsDraw draw(static_cast<unsigned>(EnvironmentNumber("FLARNOX_SOAK_SEED", 3)));
   SoakBackend machine;
+  ResetProgramState();
   signal(SIGALRM, ReportHang);
 
   int roundsPlayed = 0, roundsStopped = 0, matches = 0;

@@ -74,6 +74,7 @@ class TitleScreenTest : public GameDirectoryTest {
  protected:
   void SetUp() override {
     GameDirectoryTest::SetUp();
+    ResetProgramState();
     OpenScreen(4, 1);
     SettingCount = 20;
     for (int k = 1; k <= 20; ++k) SetRow(k, "Row " + std::to_string(k), 0, 1, 0);
@@ -84,8 +85,6 @@ class TitleScreenTest : public GameDirectoryTest {
     SetRow(8, "Roughness", -10, 40, 9);
     SetRow(12, "Speaker sound", 0, 1, 1);
     TitlePicture = SolidBlock(16, 4, 9);
-    BlastSize = 0;
-    TurnsLeft = 0;
   }
   void TearDown() override {
     TitlePicture.clear();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/pictures.h"
@@ -19,7 +20,7 @@ void ScatterStars() {
   for (int i = 0; i < 100; ++i) {
     const int x = RandomBelow(640);
     const int y = RandomBelow(329) + 21;
-    WritePixel(x, y, 3);
+    WritePixel(x, y, Colour::Stars);
   }
 }
 
@@ -36,13 +37,13 @@ void ProfileGround() {
 }
 
 void DrawGround() {
-  SetColour(2);
+  SetColour(Colour::Ground);
   for (int i = 1; i <= 64; ++i) DrawLine(10 * (i - 1), TerrainY[i - 1], 10 * i, TerrainY[i]);
   if (SettingValue[PatternedGround] == 1)
-    SetFill(RandomBelow(9) + 1, 2);
+    SetFill(RandomBelow(9) + 1, Colour::Ground);
   else
-    SetFill(1, 2);
-  FillRegion(320, 349, 2);
+    SetFill(1, Colour::Ground);
+  FillRegion(320, 349, Colour::Ground);
 }
 
 void PlaceSkyTarget() {

@@ -3,15 +3,13 @@
 #pragma once
 
 namespace Colour {
-inline constexpr int Sky = 0;
-inline constexpr int Ground = 2;
-inline constexpr int Stars = 3;
-inline constexpr int TargetBody = 5;
-// The palette entry that pulses while a prompt waits.
+// The night sky, the ground and the stars scattered over it.
+inline constexpr int Sky = 0, Ground = 2, Stars = 3;
+// The sky target's body and rim.
+inline constexpr int TargetBody = 5, TargetRim = 13;
+// The palette entry of the prompt box, the one that pulses while a prompt waits.
 inline constexpr int PromptBox = 6;
-inline constexpr int Bars = 7;
-inline constexpr int Lines = 8;
-inline constexpr int TargetRim = 13;
-inline constexpr int Highlight = 14;
-inline constexpr int Rim = 15;
+// The grey bars and frame, the dark grey lines and texts on them, the yellow
+// of pointers and trails, the white of rims and prompt texts.
+inline constexpr int Bars = 7, Lines = 8, Highlight = 14, Rim = 15;
 }  // namespace Colour

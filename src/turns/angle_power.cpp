@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/screen.h"
@@ -18,7 +19,7 @@ std::string PowerText(int player) {
 }
 
 void DrawPointer(int player, Offset offset) {
-  SetColour(14);
+  SetColour(Colour::Highlight);
   DrawLine(TankX[player], TankY[player], TankX[player] + offset.dx, TankY[player] + offset.dy);
 }
 
