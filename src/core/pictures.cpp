@@ -1,7 +1,6 @@
 #include "core/pictures.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "core/game_file.h"
@@ -19,12 +18,6 @@ constexpr uint32_t OpenIconAt = 0x0001'0281;
 constexpr uint32_t ReadIconAt = 0x0001'02B6;
 constexpr uint32_t CloseIconAt = 0x0001'02D4;
 
-File OpenForReading(const std::string& fileName, uint32_t location) {
-  File file(std::fopen(fileName.c_str(), "rb"));
-  if (!file) ErrorStop(OpenErrorCode(errno, FileNotFound), location);
-  return file;
-}
-
 // One record read whole or the error stop: a short file gives 100.
 void ReadRecord(std::FILE* file, std::span<uint8_t> record, uint32_t location) {
   if (std::fread(record.data(), 1, record.size(), file) != record.size()) {
@@ -39,7 +32,7 @@ void Close(File file, uint32_t location) {
 }  // namespace
 
 void LoadPictureBlock(const std::string& fileName, int size, std::span<uint8_t> buffer) {
-  File file = OpenForReading(fileName, OpenPictureAt);
+  File file = OpenGameFile(fileName, OpenPictureAt);
   // A buffer smaller than the record is never written past.
   const size_t bytes = std::min(static_cast<size_t>(std::max(size, 0)), buffer.size());
   ReadRecord(file.get(), buffer.first(bytes), ReadPictureAt);
@@ -47,7 +40,7 @@ void LoadPictureBlock(const std::string& fileName, int size, std::span<uint8_t> 
 }
 
 void LoadIcon(const std::string& fileName, IconImage& icon) {
-  File file = OpenForReading(fileName, OpenIconAt);
+  File file = OpenGameFile(fileName, OpenIconAt);
   for (int j = 0; j < IconRows; ++j) {
     ReadRecord(file.get(),
                std::span(icon).subspan(static_cast<size_t>(IconRowBytes * j), IconRowBytes),

@@ -74,35 +74,46 @@ int16_t SettingsReader::ReadNumber() {
   for (; ch && *ch <= 32; ch = Peek()) Advance();
   // The file ended before the number: the old runtime gave 0 here.
   if (!ch) return 0;
-  std::string text;
+  // The digits are taken as they come, so a number of any length needs no
+  // room; a fault is kept until the number's last character has been read.
+  NumberBuilder number;
   for (; ch && *ch > 32; ch = Peek()) {
-    text.push_back(static_cast<char>(*ch));
+    number.Take(static_cast<char>(*ch));
     Advance();
   }
-  const auto value = ParseSettingNumber(text);
+  const auto value = number.Value();
   if (!value) ErrorStop(InvalidNumber, BadNumberAt);
   return *value;
 }
 
-std::optional<int16_t> ParseSettingNumber(const std::string& text) {
-  size_t at = 0;
-  const bool negative = at < text.size() && text[at] == '-';
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-  int base = 10;
-  if (at < text.size() && text[at] == '$') {
-    base = 16;
-    ++at;
+void NumberBuilder::Take(char ch) {
+  if (malformed_) return;
+  if (!started_) {
+    started_ = true;
+    if (ch == '-' || ch == '+') {
+      negative_ = ch == '-';
+      return;
+    }
   }
-  if (at == text.size()) return std::nullopt;
+  if (ch == '$' && base_ == 10 && digits_ == 0 && !hexMarked_) {
+    base_ = 16;
+    hexMarked_ = true;
+    return;
+  }
+  const auto digit = DigitValue(ch, base_);
+  if (!digit) {
+    malformed_ = true;
+    return;
+  }
+  ++digits_;
   // A decimal must stay below 2^31; a hexadecimal number may use all 32 bits.
-  const uint64_t limit = base == 10 ? (uint64_t{1} << 31) - 1 : (uint64_t{1} << 32) - 1;
-  uint64_t magnitude = 0;
-  for (; at < text.size(); ++at) {
-    const auto digit = DigitValue(text[at], base);
-    if (!digit) return std::nullopt;
-    magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(*digit);
-    if (magnitude > limit) return std::nullopt;
-  }
-  const auto low = static_cast<uint16_t>(negative ? 0 - magnitude : magnitude);
+  const uint64_t limit = base_ == 10 ? (uint64_t{1} << 31) - 1 : (uint64_t{1} << 32) - 1;
+  magnitude_ = magnitude_ * static_cast<uint64_t>(base_) + static_cast<uint64_t>(*digit);
+  if (magnitude_ > limit) malformed_ = true;
+}
+
+std::optional<int16_t> NumberBuilder::Value() const {
+  if (malformed_ || digits_ == 0) return std::nullopt;
+  const auto low = static_cast<uint16_t>(negative_ ? 0 - magnitude_ : magnitude_);
   return static_cast<int16_t>(low);
 }

@@ -33,8 +33,21 @@ class SettingsReader {
   bool ended_ = false;
 };
 
-// The value of a number's text (a run of characters above 32): an optional
-// sign, then decimal digits or "$" and hexadecimal digits. Nothing when the
-// text is malformed or its size needs more than 31 bits (decimal) or 32 bits
-// (hexadecimal).
-std::optional<int16_t> ParseSettingNumber(const std::string& text);
+// A number's text (a run of characters above 32) taken one character at a
+// time: an optional sign, then decimal digits or "$" and hexadecimal digits.
+class NumberBuilder {
+ public:
+  void Take(char ch);
+  // Nothing when the text is malformed or its size needs more than 31 bits
+  // (decimal) or 32 bits (hexadecimal).
+  std::optional<int16_t> Value() const;
+
+ private:
+  bool started_ = false;
+  bool negative_ = false;
+  bool hexMarked_ = false;
+  bool malformed_ = false;
+  int base_ = 10;
+  uint64_t digits_ = 0;
+  uint64_t magnitude_ = 0;
+};
