@@ -16,6 +16,9 @@
 
 #include "platform/whole_file.h"
 
+// Last: the X library defines short names as macros.
+#include <X11/Xlib.h>
+
 namespace e2e {
 
 namespace {
@@ -219,6 +222,29 @@ int ChildProcess::WaitExit(int timeoutMs) {
 int Shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool AskWindowToClose(const std::string& display, const std::string& window) {
+  Display* server = XOpenDisplay(display.c_str());
+  if (server == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = std::stoul(window);
+  event.xclient.message_type = XInternAtom(server, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(server, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(server, event.xclient.window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(server);
+  return sent;
+}
+
+bool ProcessGone(pid_t pid) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  // The state follows the program's name, which is in parentheses.
+  const size_t nameEnd = status.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= status.size()) return true;
+  return status[nameEnd + 2] == 'Z';
 }
 
 }  // namespace e2e

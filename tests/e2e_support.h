@@ -82,6 +82,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // The exit code once the program has ended within timeoutMs; -1 when it
   // is still running or was ended by a signal.
   int WaitExit(int timeoutMs);
@@ -93,5 +94,12 @@ class ChildProcess {
 
 // The exit code of a shell command.
 int Shell(const std::string& command);
+
+// Asks the window to close, as a window manager does when its close button
+// is pressed; false when the request cannot be sent.
+bool AskWindowToClose(const std::string& display, const std::string& window);
+
+// True when the process is gone: reaped, or ended and not yet waited for.
+bool ProcessGone(pid_t pid);
 
 }  // namespace e2e

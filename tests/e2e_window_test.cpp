@@ -3,6 +3,7 @@
 // 350 picture stretched to 4:3 and letterboxed.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -242,6 +243,65 @@ TEST_F(WindowTest, TheWindowShowsTheHeadlessFramesOfTheTitleAndTheFirstTurn) {
     exitCode = flarnox.WaitExit(1000);
   }
   EXPECT_EQ(exitCode, 0);
+}
+
+// A clip player that plays for 30 s and has started a program of its own,
+// each of which writes its process number where the test can find it.
+constexpr const char SleepingPlayer[] =
+    "#!/bin/sh\n"
+    "sleep 30 &\n"
+    "echo $! >helper.pid\n"
+    "echo $$ >player.pid\n"
+    "wait\n";
+
+TEST_F(WindowTest, EndingTheGameDuringAClipEndsTheClipPlayerAndAllItStarted) {
+  const struct {
+    const char* how;
+    int exitCode;
+  } ends[] = {{"the window closed", 0}, {"SIGTERM", 128 + SIGTERM}, {"SIGINT", 128 + SIGINT}};
+  int run = 0;
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.how);
+    const path game = e2e::CopyGame(temp_.path(), "clip-" + std::to_string(run++));
+    e2e::fs::remove(game / "remac.exe");
+    e2e::WriteFile(game / "remac.exe", SleepingPlayer);
+    e2e::fs::permissions(game / "remac.exe", e2e::fs::perms(0755));
+    e2e::ChildProcess flarnox(
+        {(e2e::BinaryDir / "flarnox").string()}, game,
+        {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(flarnox.Started());
+    const path idFile = temp_.path() / "clip-window-id";
+    ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
+                            idFile.string() + "'"),
+              0);
+    window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+    ASSERT_FALSE(window_.empty());
+
+    // The default settings: a human opens with the prompt, and then fires or
+    // calls a random strike, either of which plays a clip. Keys typed while
+    // the title is drawn are thrown away: they are typed until a clip plays.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!e2e::fs::exists(game / "player.pid") && std::chrono::steady_clock::now() < deadline) {
+      Press("Return space q");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(e2e::fs::exists(game / "player.pid")) << "no clip was played";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t player = std::stoi(e2e::ReadFile(game / "player.pid"));
+    const pid_t helper = std::stoi(e2e::ReadFile(game / "helper.pid"));
+    ASSERT_FALSE(e2e::ProcessGone(helper));
+
+    if (end.exitCode == 0) {
+      ASSERT_TRUE(e2e::AskWindowToClose(display_->name(), window_));
+    } else {
+      ASSERT_EQ(kill(flarnox.pid(), end.exitCode - 128), 0);
+    }
+    EXPECT_EQ(flarnox.WaitExit(1000), end.exitCode);
+    EXPECT_TRUE(e2e::ProcessGone(player)) << "the clip player still plays";
+    EXPECT_TRUE(e2e::ProcessGone(helper)) << "what the clip player started still runs";
+    // A failed check leaves nothing behind for the next case.
+    kill(-player, SIGKILL);
+  }
 }
 
 }  // namespace

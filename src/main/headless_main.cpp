@@ -9,7 +9,8 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/options.h"
-#include "platform/whole_file.h"
+#include "platform/headless/script_file.h"
+#include "platform/stop_signals.h"
 #include "shell/startup.h"
 
 namespace {
@@ -43,9 +44,9 @@ int main(int argc, char** argv) {
 
   std::string scriptText = options.keys;
   if (scriptText.starts_with('@')) {
-    const auto text = ReadWholeFile(scriptText.substr(1));
-    if (!text) Refuse(InputMissing, "cannot read the script " + scriptText.substr(1));
-    scriptText = *text;
+    ScriptFile file = ReadScriptFile(scriptText.substr(1));
+    if (file.fault != 0) Refuse(file.fault, file.error);
+    scriptText = std::move(file.text);
   }
   HeadlessSetup setup;
   setup.script = ParseScript(scriptText);
@@ -62,5 +63,6 @@ int main(int argc, char** argv) {
     Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
   }
   InstallBackend(&backend);
+  CatchStopSignals();
   RunFlarnox();
 }

@@ -7,7 +7,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/headless/options.h"
 #include "platform/headless/png_frame.h"
+#include "platform/stop_signals.h"
 #include "platform/surface.h"
 
 namespace {
@@ -123,6 +125,7 @@ void HeadlessBackend::Finish(int code) {
 }
 
 void HeadlessBackend::TakeDueSteps(Moment moment) {
+  EndOnStopSignal();
   const auto& steps = setup_.script.steps;
   while (nextStep_ < steps.size()) {
     const ScriptStep& step = steps[nextStep_];
@@ -172,15 +175,21 @@ void HeadlessBackend::Stop(const std::string& why) {
 void HeadlessBackend::WriteFrame(const std::string& name) {
   if (setup_.framesDir.empty()) return;
   const std::string path = setup_.framesDir + "/" + name + ".png";
-  if (!WriteFramePng(path, Screen))
+  if (!WriteFramePng(path, Screen)) {
     std::fprintf(stderr, "flarnox-headless: cannot write %s\n", path.c_str());
+    outputFailed_ = true;
+  }
 }
 
 void HeadlessBackend::End(int code) {
   WriteFrame(FinalFrame);
   log_.Write(nowMs_, "exit", "\"code\":" + std::to_string(code));
-  log_.Flush();
-  Finish(code);
+  if (!log_.Close()) {
+    std::fprintf(stderr, "flarnox-headless: cannot write the log %s\n", setup_.logPath.c_str());
+    outputFailed_ = true;
+  }
+  // A run whose frames or log are not whole must not pass for a good one.
+  Finish(outputFailed_ ? OutputRefused : code);
   // Finish never returns; the exit only tells the compiler.
   std::exit(code);
 }

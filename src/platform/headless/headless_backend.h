@@ -92,4 +92,6 @@ class HeadlessBackend : public Backend {
   bool waited_ = false;
   int64_t workUs_ = 0;
   uint16_t soundingHz_ = 0;
+  // A frame or the log could not be written: the run ends with 73.
+  bool outputFailed_ = false;
 };

@@ -45,9 +45,11 @@ void EventLog::Write(int64_t timeMs, std::string_view kind, std::string_view fie
   std::string line = "{\"t\":" + std::to_string(timeMs) + ",\"ev\":" + JsonString(kind);
   if (!fields.empty()) line += "," + std::string(fields);
   line += "}\n";
-  std::fwrite(line.data(), 1, line.size(), file_.get());
+  if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size()) failed_ = true;
 }
 
-void EventLog::Flush() {
-  if (file_) std::fflush(file_.get());
+bool EventLog::Close() {
+  if (!file_) return !failed_;
+  if (std::fclose(file_.release()) != 0) failed_ = true;
+  return !failed_;
 }

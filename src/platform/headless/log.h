@@ -21,11 +21,13 @@ class EventLog {
 
   // One line: {"t":T,"ev":"KIND"} followed by the fields, already JSON.
   void Write(int64_t timeMs, std::string_view kind, std::string_view fields = {});
-  void Flush();
+  // Writes out and closes the log; false when any of it could not be written.
+  bool Close();
 
  private:
   struct Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
   std::unique_ptr<std::FILE, Closer> file_;
+  bool failed_ = false;
 };

@@ -119,5 +119,8 @@ const char RunnerUsage[] =
     "  --help            this text\n"
     "Exit: the game's code when it ends; 99 when it waits for the keyboard after\n"
     "the script is used up, or when a limit stops it (one line on stderr says\n"
-    "which); 64 for malformed arguments or script, 66 for a script file or game\n"
-    "directory that cannot be read, 73 when frames or the log cannot be written.\n";
+    "which); 64 for malformed arguments or script or a script file over 16 MiB,\n"
+    "66 for a script file or game directory that cannot be read or a script\n"
+    "that is not a regular file, 73 when a frame or the log cannot be written\n"
+    "whole (a full disk too); 128 + N when ended by signal N (130 for SIGINT,\n"
+    "143 for SIGTERM).\n";

@@ -56,7 +56,10 @@ bool WriteFramePng(const std::string& path, const Surface& surface) {
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   PngWriter writer;
-  if (!writer.info) return false;
-  if (!Encode(writer.png, writer.info, file.get(), palette.data(), rows.data())) return false;
-  return std::fflush(file.get()) == 0;
+  const bool written = writer.info &&
+                       Encode(writer.png, writer.info, file.get(), palette.data(), rows.data()) &&
+                       std::fclose(file.release()) == 0;
+  // A cut-off picture must not be taken for a frame.
+  if (!written) std::remove(path.c_str());
+  return written;
 }

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string_view>
 
 #include "platform/clock.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/launch.h"
+#include "platform/stop_signals.h"
 #include "platform/surface.h"
 
 namespace {
@@ -33,6 +35,17 @@ constexpr int IdlePollsBeforeRest = 256;
 constexpr int64_t IdleWindowUs = 1'000;
 constexpr int LongestIdleRestMs = 50;
 
+// The program Run waits for. Closing the window or a signal while it runs
+// ends it with the game, and so does any other end of the program: the X
+// library ends it when the display goes.
+std::optional<pid_t> runningProgram;
+
+void EndRunningProgram() {
+  if (!runningProgram) return;
+  EndProgramGroup(*runningProgram);
+  runningProgram.reset();
+}
+
 // SDL falls back to drivers that show nothing when there is no display; only
 // a user who asks for one by name gets it.
 bool ShowsNothing(const char* driver) {
@@ -43,6 +56,9 @@ bool ShowsNothing(const char* driver) {
 }
 
 bool StartVideo() {
+  // SDL would turn SIGINT and SIGTERM into a close of the window; the game
+  // catches them itself, to end with the signal's code.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -152,13 +168,16 @@ void SdlBackend::Run(const std::string& program, const std::vector<std::string>&
   ToneOff();
   speaker_.Close();
   PresentChanges(true);
-  if (const auto child = StartProgram("./" + program, args)) {
-    while (!ProgramEnded(*child)) {
+  [[maybe_unused]] static const bool endedAtExit = std::atexit(EndRunningProgram) == 0;
+  runningProgram = StartProgram("./" + program, args);
+  if (runningProgram) {
+    while (!ProgramEnded(*runningProgram)) {
       PumpEvents();
       PresentChanges(false);
       SDL_Delay(ProgramPollMs);
     }
   }
+  runningProgram.reset();
   speaker_.Open();
 }
 
@@ -174,6 +193,7 @@ void SdlBackend::ConsoleLine(std::string_view text) {
 }
 
 void SdlBackend::Exit(int code) {
+  EndRunningProgram();
   Shutdown();
   std::fflush(stdout);
   std::exit(code);
@@ -201,6 +221,7 @@ void SdlBackend::Handle(const SDL_Event& event) {
 }
 
 void SdlBackend::PumpEvents() {
+  EndOnStopSignal();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   lastPumpUs_ = WallMicros();

@@ -1,0 +1,51 @@
+#include "platform/headless/script_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/headless/options.h"
+
+namespace {
+
+ScriptFile Refused(int fault, const std::string& path, const std::string& why) {
+  return {{}, fault, "cannot read the script " + path + ": " + why};
+}
+
+}  // namespace
+
+ScriptFile ReadScriptFile(const std::string& path) {
+  // Opened without waiting, so that a pipe nobody writes to cannot hold the runner.
+  int fd = -1;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Refused(InputMissing, path, std::strerror(errno));
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return Refused(InputMissing, path, "not a regular file");
+  }
+  ScriptFile script;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      return Refused(InputMissing, path, std::strerror(error));
+    }
+    if (n == 0) break;
+    if (script.text.size() + static_cast<size_t>(n) > LongestScriptBytes) {
+      close(fd);
+      return Refused(UsageFault, path, "longer than 16 MiB");
+    }
+    script.text.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return script;
+}
