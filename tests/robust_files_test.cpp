@@ -46,15 +46,15 @@ bool IsErrorStop(const std::string& said, int code) {
 }
 
 // Runs act in a child process, as the player when asked, with a watchdog
-// that ends it after 10 s; what it writes to the console comes back.
-Outcome InChild(bool asPlayer, const std::function<void()>& act) {
+// that ends it after the given seconds; what it writes to the console comes back.
+Outcome InChild(bool asPlayer, const std::function<void()>& act, unsigned watchdogSeconds = 10) {
   int said[2];
   if (pipe(said) != 0) return {};
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     close(said[0]);
-    alarm(10);
+    alarm(watchdogSeconds);
     if (asPlayer && geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0)) {
       _exit(120);
@@ -238,14 +238,14 @@ long PeakKilobytes() {
 }
 
 TEST_F(SaveTest, ANumberOfAnyLengthIsReadInLittleMemory) {
-  constexpr size_t Digits = size_t{64} << 20;
+  constexpr size_t Digits = size_t{16} << 20;
   const struct {
     char digit;
     const char* last;
     int exitCode;
   } cases[] = {{'0', "7", 0}, {'9', "", 106}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(1, c.digit) + " x 64 MiB");
+    SCOPED_TRACE(std::string(1, c.digit) + " x 16 MiB");
     {
       std::ofstream file("flarnox3.dat", std::ios::binary);
       file << "Row\r\n";
@@ -253,13 +253,17 @@ TEST_F(SaveTest, ANumberOfAnyLengthIsReadInLittleMemory) {
       for (size_t written = 0; written < Digits; written += block.size()) file << block;
       file << c.last << " 1 2\r\n";
     }
-    const Outcome outcome = InChild(false, [] {
-      const long before = PeakKilobytes();
-      LoadSettings();
-      // The number's text held whole would take more than 64 MiB.
-      if (PeakKilobytes() - before > 8 * 1024) _exit(122);
-      if (SettingCount != 1 || SettingMin[1] != 7 || SettingValue[1] != 2) _exit(123);
-    });
+    const Outcome outcome = InChild(
+        false,
+        [] {
+          const long before = PeakKilobytes();
+          LoadSettings();
+          // The number's text held whole would take more than 16 MiB.
+          if (PeakKilobytes() - before > 6 * 1024) _exit(122);
+          if (SettingCount != 1 || SettingMin[1] != 7 || SettingValue[1] != 2) _exit(123);
+        },
+        // A character at a time is slow under the sanitizers.
+        120);
     EXPECT_EQ(outcome.exitCode, c.exitCode);
     if (c.exitCode != 0) {
       EXPECT_TRUE(IsErrorStop(outcome.said, c.exitCode)) << outcome.said;

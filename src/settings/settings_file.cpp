@@ -109,10 +109,10 @@ void WriteTable(int fd, const std::string& temp) {
 
 // The owner is kept where the system lets the player give a file away, the
 // group where the player is one of it; otherwise the new file is the
-// player's, as a file the game created always was.
-void KeepOwner(int fd, const struct stat& old) {
-  if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
-  if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return;
+// player's, as a file the game created always was. False when neither is kept.
+bool KeepOwner(int fd, const struct stat& old) {
+  return fchown(fd, old.st_uid, old.st_gid) == 0 ||
+         fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
 // The game's own way: the file emptied and written anew, under all its names.
