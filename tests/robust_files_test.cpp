@@ -230,6 +230,26 @@ TEST_F(SaveTest, NotAFileInPlaceOfTheSettingsStopsTheSaveWith5) {
   }
 }
 
+// R reads the settings file again the way start-up does.
+TEST_F(SaveTest, ReloadingFromAPipeADeviceOrAFolderStopsWith2AtOnce) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } kinds[] = {
+      {"a pipe", [] { ASSERT_EQ(mkfifo("flarnox3.dat", 0666), 0); }},
+      {"an endless device", [] { fs::create_symlink("/dev/zero", "flarnox3.dat"); }},
+      {"a folder", [] { fs::create_directory("flarnox3.dat"); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    fs::remove_all("flarnox3.dat");
+    kind.make();
+    const Outcome outcome = InChild(false, [] { LoadSettings(); });
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_TRUE(IsErrorStop(outcome.said, 2)) << outcome.said;
+  }
+}
+
 // The peak memory of the process in KiB.
 long PeakKilobytes() {
   rusage usage{};
