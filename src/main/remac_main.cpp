@@ -9,61 +9,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/file_handle.h"
+#include "platform/sound_clip.h"
 
 namespace {
 
-constexpr char ClipMagic[4] = {'S', 'O', 'U', '1'};
-constexpr long MaxClipBytes = 1024 * 1024;
-// Variant 2 plays a clip at its natural rate; each step of the digit adds half of it.
-constexpr int HalfNaturalRate = 11025;
 constexpr int DeviceRate = 44100;
-
-struct Request {
-  int rate = 0;
-  std::string clipFile;
-};
-
-std::optional<Request> ParseArguments(int argc, char** argv) {
-  if (argc != 4) return std::nullopt;
-  const std::string speed = argv[1];
-  if (speed.size() != 3 || speed[0] != '-' || speed[1] != 'S' || speed[2] < '1' || speed[2] > '9') {
-    return std::nullopt;
-  }
-  if (std::strcmp(argv[2], "-@") != 0 || argv[3][0] == '\0') return std::nullopt;
-  return Request{(speed[2] - '0') * HalfNaturalRate / 2, argv[3]};
-}
-
-// The clip's unsigned 8-bit samples; nothing when the file is not a clip.
-std::optional<std::vector<uint8_t>> ReadClip(const std::string& fileName) {
-  // Only a plain file can be a clip: opening a named pipe would wait for a
-  // writer, and the game, which waits for the player, with it.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(fileName, error)) return std::nullopt;
-  File file(std::fopen(fileName.c_str(), "rb"));
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-  const long size = std::ftell(file.get());
-  if (size <= static_cast<long>(sizeof ClipMagic) || size > MaxClipBytes) return std::nullopt;
-  std::rewind(file.get());
-  char magic[sizeof ClipMagic];
-  if (std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
-      std::memcmp(magic, ClipMagic, sizeof magic) != 0) {
-    return std::nullopt;
-  }
-  std::vector<uint8_t> samples(static_cast<size_t>(size) - sizeof ClipMagic);
-  if (std::fread(samples.data(), 1, samples.size(), file.get()) != samples.size()) {
-    return std::nullopt;
-  }
-  return samples;
-}
 
 struct SdlAudio {
   SdlAudio() : ready(SDL_Init(SDL_INIT_AUDIO) == 0) {}
@@ -135,7 +88,8 @@ void Quiet(void*, int, SDL_LogPriority, const char*) {}
 
 int main(int argc, char** argv) {
   SDL_LogSetOutputFunction(Quiet, nullptr);
-  const auto request = ParseArguments(argc, argv);
+  const auto request =
+      ParseClipArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   if (!request) return 0;
   const auto samples = ReadClip(request->clipFile);
   if (!samples) return 0;
