@@ -34,3 +34,17 @@ build() {
   configure "$@"
   cmake --build "$1" -j "$JOBS"
 }
+
+# The web page: Debian's Emscripten (its tools find their modules through
+# NODE_PATH), and Chromium with puppeteer-core for the browser test.
+WEB_PACKAGES=(cmake make emscripten python3)
+BROWSER_TEST_PACKAGES=(chromium nodejs)
+
+# build_web: configures build-web once with Emscripten, then builds the page.
+build_web() {
+  export NODE_PATH=/usr/share/nodejs
+  if [ ! -f "$FLARNOX_ROOT/build-web/CMakeCache.txt" ]; then
+    emcmake cmake -S "$FLARNOX_ROOT" -B "$FLARNOX_ROOT/build-web" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$FLARNOX_ROOT/build-web" -j "$JOBS"
+}
