@@ -12,6 +12,8 @@ build "$FLARNOX_ROOT/build" -DFLARNOX_WERROR=ON
 TEST_SEED=${TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "Shuffled in-process pass, seed $TEST_SEED (TEST_SEED=$TEST_SEED repeats it)"
 (cd "$FLARNOX_ROOT/build" && ./flarnox-tests --gtest_shuffle --gtest_random_seed="$TEST_SEED" --gtest_brief=1)
+# The web page, built once, in Chromium against the headless runner just built.
+bash "$FLARNOX_ROOT/scripts/browser_test.sh"
 build "$FLARNOX_ROOT/build-asan" -DFLARNOX_WERROR=ON -DFLARNOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd "$FLARNOX_ROOT/build-asan" && ctest --output-on-failure -j "$JOBS")
 # The loaders and the key script under libFuzzer, for a bounded time each.

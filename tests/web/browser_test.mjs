@@ -186,6 +186,12 @@ try {
   await page.reload();
   await waitForKeyWait(page, 0);
   await matches(page, path.join(reloaded, 'title.png'), 'after a reload the title shows the saved settings');
+  await page.focus('#screen');
+  await type(page, 'Esc');
+  await page.waitForFunction(() => Module.flarnoxPage.seen.ended !== null, {timeout: 5000});
+  check(await page.evaluate(() => Module.flarnoxPage.seen.ended === 0 &&
+                                  !document.getElementById('ended').hidden),
+        'Esc on the title ends the game with code 0 and says so');
 
   const sizes = pageSizes();
   console.log(`page files: ${(sizes.raw / 1024).toFixed(0)} KiB, compressed ${(sizes.compressed / 1024).toFixed(0)} KiB`);

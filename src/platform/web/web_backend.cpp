@@ -20,10 +20,15 @@ EM_JS(void, PageShow, (const uint32_t* picture, int width, int height, int title
 });
 EM_JS(void, PageText, (const char* text), { Module.flarnoxPage.text(UTF8ToString(text)); });
 EM_JS(void, PageClearText, (), { Module.flarnoxPage.clearText(); });
-EM_JS(void, PageEnded, (int code), { Module.flarnoxPage.ended(code); });
+// A page cannot end: the game stops there for good, and the page says so.
+EM_ASYNC_JS(void, PageEnd, (int code), {
+  Module.flarnoxPage.ended(code);
+  await new Promise(() => {});
+});
 EM_JS(void, PageFullscreen, (), { Module.flarnoxPage.toggleFullscreen(); });
 EM_JS(void, PageKeyWait, (), { Module.flarnoxPage.keyWait(); });
 EM_JS(void, PageWake, (), { Module.flarnoxPage.wake(); });
+EM_JS(void, PagePlugSpeaker, (), { Module.flarnoxPage.plugSpeaker(); });
 EM_ASYNC_JS(void, PageRest, (int ms), { await Module.flarnoxPage.rest(ms); });
 EM_ASYNC_JS(void, PagePlayClip, (const uint8_t* samples, int count, int rate), {
   await Module.flarnoxPage.playClip(HEAPU8.subarray(samples, samples + count), rate);
@@ -147,7 +152,9 @@ void WebBackend::Pace(int64_t microseconds) {
 }
 
 void WebBackend::Tone(uint16_t hz) {
-  if (synth_) synth_->Change(pacer_.Now(WallMicros()), hz);
+  if (!synth_) return;
+  synth_->Change(pacer_.Now(WallMicros()), hz);
+  PagePlugSpeaker();
 }
 
 void WebBackend::ToneOff() {
@@ -179,8 +186,9 @@ void WebBackend::Exit(int code) {
   ToneOff();
   PresentChanges(true);
   KeepSettings();
-  PageEnded(code);
-  std::exit(code);
+  PageEnd(code);
+  // PageEnd never comes back.
+  std::abort();
 }
 
 void WebBackend::StartSpeaker(int sampleRate) {

@@ -6,6 +6,12 @@ Module.flarnoxPage = (() => {
                 ended: null};
   let wake = null;
   let audio = null;
+  let speaker = null;
+  // The speaker's node is unplugged after this much silence, so an idle page
+  // renders no sound; the next tone plugs it in again.
+  const SilentBuffersBeforeRest = 24;
+  let silentBuffers = 0;
+  let speakerPlugged = false;
   let context2d = null;
 
   function canvas() {
@@ -21,7 +27,7 @@ Module.flarnoxPage = (() => {
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
     audio = new AudioContext();
-    const speaker = audio.createScriptProcessor(1024, 0, 1);
+    speaker = audio.createScriptProcessor(1024, 0, 1);
     speaker.onaudioprocess = (event) => {
       const out = event.outputBuffer.getChannelData(0);
       const leadUs = Math.max(0, event.playbackTime - audio.currentTime) * 1e6;
@@ -32,10 +38,23 @@ Module.flarnoxPage = (() => {
         return;
       }
       out.set(HEAPF32.subarray(levels >> 2, (levels >> 2) + out.length));
-      if (out.some((level) => level !== 0)) ++seen.toneBuffers;
+      if (out.some((level) => level !== 0)) {
+        ++seen.toneBuffers;
+        silentBuffers = 0;
+      } else if (++silentBuffers >= SilentBuffersBeforeRest) {
+        speaker.disconnect();
+        speakerPlugged = false;
+      }
     };
-    speaker.connect(audio.destination);
+    plugSpeaker();
     Module._flarnox_start_speaker(audio.sampleRate);
+  }
+
+  function plugSpeaker() {
+    if (!speaker || speakerPlugged) return;
+    silentBuffers = 0;
+    speaker.connect(audio.destination);
+    speakerPlugged = true;
   }
 
   function sleepNoMore() {
@@ -45,6 +64,7 @@ Module.flarnoxPage = (() => {
   return {
     seen,
     startAudio,
+    plugSpeaker,
     show(picture, width, height, titleShown) {
       if (!context2d) context2d = canvas().getContext('2d', {alpha: false});
       const bytes = new Uint8ClampedArray(HEAPU8.buffer, picture, width * height * 4);
