@@ -153,16 +153,20 @@ try {
   await page.goto(url);
   await waitForKeyWait(page, 0);
   await page.waitForFunction(() => Module.flarnoxPage.seen.titleFrameMs > 0);
-  const titleMs = (await seen(page)).titleFrameMs;
+  const {firstFrameMs, titleFrameMs} = await seen(page);
   await matches(page, path.join(played, 'title.png'), 'the title frame is the runner\'s');
 
   await page.focus('#screen');
   for (const key of SettingKeys) await typeAndWait(page, key);
   for (const key of ShotKeys.slice(0, -1)) await typeAndWait(page, key);
   const beforeShot = await seen(page);
-  const shotStart = await page.evaluate(() => performance.now());
+  const clocks = () => page.evaluate(() => ({wall: performance.now(),
+                                              paced: Module._flarnox_game_micros() / 1000}));
+  const shotStart = await clocks();
   await typeAndWait(page, 'Enter', 60000);
-  const shotMs = (await page.evaluate(() => performance.now())) - shotStart;
+  const shotEnd = await clocks();
+  const shotMs = shotEnd.wall - shotStart.wall;
+  const pacedMs = shotEnd.paced - shotStart.paced;
   const afterShot = await seen(page);
   await matches(page, path.join(played, 'shot.png'), 'the frame after the shot is the runner\'s');
   check(afterShot.toneBuffers > beforeShot.toneBuffers,
@@ -195,8 +199,11 @@ try {
 
   const sizes = pageSizes();
   console.log(`page files: ${(sizes.raw / 1024).toFixed(0)} KiB, compressed ${(sizes.compressed / 1024).toFixed(0)} KiB`);
-  console.log(`navigation to the first presented title frame: ${titleMs.toFixed(0)} ms`);
-  console.log(`the shot, Enter to the next player's turn: ${shotMs.toFixed(0)} ms`);
+  console.log(`navigation to the first presented frame: ${firstFrameMs.toFixed(0)} ms; ` +
+              `to the finished title waiting for a key: ${titleFrameMs.toFixed(0)} ms`);
+  console.log(`the shot, Enter to the next player's turn: ${shotMs.toFixed(0)} ms; ` +
+              `its paced duration, which the window keeps: ${pacedMs.toFixed(0)} ms ` +
+              `(${((shotMs / pacedMs - 1) * 100).toFixed(1)} %)`);
 } finally {
   await browser.close();
   server.close();

@@ -93,6 +93,11 @@ EMSCRIPTEN_KEEPALIVE const float* flarnox_render_speaker(int count, double nowUs
 EMSCRIPTEN_KEEPALIVE double flarnox_wall_micros() {
   return static_cast<double>(WallMicros());
 }
+
+// The game clock of the pacing, for measuring how closely the page keeps it.
+EMSCRIPTEN_KEEPALIVE double flarnox_game_micros() {
+  return page ? static_cast<double>(page->GameMicros()) : 0;
+}
 }
 
 WebBackend::WebBackend(std::optional<int64_t> pinnedStartMs)

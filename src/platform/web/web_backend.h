@@ -46,6 +46,8 @@ class WebBackend final : public Backend {
   void StartSpeaker(int sampleRate);
   // count samples for the page's audio, the first sounding at wall time nowUs.
   const float* RenderSpeaker(int count, int64_t nowUs);
+  // The game clock of the pacing now.
+  int64_t GameMicros() { return pacer_.Now(WallMicros()); }
 
  private:
   // Shows the surface if it changed, at most once a frame unless urgent.

@@ -2,7 +2,7 @@
 // browser's storage and the page's controls. Also counts what a test of the
 // page needs to see (Module.flarnoxPage.seen).
 Module.flarnoxPage = (() => {
-  const seen = {keyWaits: 0, titleFrameMs: null, toneBuffers: 0, clipsPlayed: 0, saves: 0,
+  const seen = {keyWaits: 0, firstFrameMs: null, titleFrameMs: null, toneBuffers: 0, clipsPlayed: 0, saves: 0,
                 ended: null};
   let wake = null;
   let audio = null;
@@ -69,6 +69,10 @@ Module.flarnoxPage = (() => {
       if (!context2d) context2d = canvas().getContext('2d', {alpha: false});
       const bytes = new Uint8ClampedArray(HEAPU8.buffer, picture, width * height * 4);
       context2d.putImageData(new ImageData(bytes, width, height), 0, 0);
+      if (seen.firstFrameMs === null) {
+        seen.firstFrameMs = -1;
+        requestAnimationFrame(() => { seen.firstFrameMs = performance.now(); });
+      }
       if (titleShown && seen.titleFrameMs === null) {
         seen.titleFrameMs = -1;
         requestAnimationFrame(() => { seen.titleFrameMs = performance.now(); });
