@@ -4,7 +4,10 @@
 // clip reach Web Audio and an idle title screen costs no CPU, and reports
 // the page's size, time to the title and a shot's paced duration.
 //
-//   node browser_test.mjs BUILD_WEB_DIR HEADLESS_RUNNER DATA_DIR [--screenshot PNG]
+//   node browser_test.mjs BUILD_WEB_DIR HEADLESS_RUNNER DATA_DIR [--screenshot PNG] [--no-clips]
+//
+// --no-clips turns digital sound off as well (two rows further up), for timing
+// the shot against the window's without the clip player's start and end.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -15,14 +18,15 @@ import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const [webDir, runner, dataDir, ...rest] = process.argv.slice(2);
-const screenshotAt = rest[0] === '--screenshot' ? rest[1] : null;
+const screenshotAt = rest.includes('--screenshot') ? rest[rest.indexOf('--screenshot') + 1] : null;
+const withClips = !rest.includes('--no-clips');
 const Clock = '12:00:00';
 // Player 2 becomes a human (row 2 to "You"), the "Press Space" prompt goes
 // off (row 15, seven rows up with wrapping), S saves, Enter starts; player 1
 // turns the barrel with Ctrl steps and fires; Esc on player 2's turn ends
 // the match.
 const SettingKeys = ['Down', 'Left', 'Left', 'Left', 'Up', 'Up', 'Up', 'Up', 'Up', 'Up', 'Up',
-                     'Left', 's', 'Enter'];
+                     'Left', ...(withClips ? [] : ['Up', 'Up', 'Left']), 's', 'Enter'];
 const ShotKeys = ['CtrlRight', 'CtrlRight', 'CtrlRight', 'Right', 'Enter'];
 
 const failures = [];
@@ -171,8 +175,10 @@ try {
   await matches(page, path.join(played, 'shot.png'), 'the frame after the shot is the runner\'s');
   check(afterShot.toneBuffers > beforeShot.toneBuffers,
         `Web Audio sounded the speaker during the flight (${afterShot.toneBuffers - beforeShot.toneBuffers} buffers)`);
-  check(afterShot.clipsPlayed > beforeShot.clipsPlayed,
-        `a clip played to its end (${afterShot.clipsPlayed - beforeShot.clipsPlayed})`);
+  if (withClips) {
+    check(afterShot.clipsPlayed > beforeShot.clipsPlayed,
+          `a clip played to its end (${afterShot.clipsPlayed - beforeShot.clipsPlayed})`);
+  }
   if (screenshotAt) await page.screenshot({path: screenshotAt});
   await typeAndWait(page, 'Esc');
 
