@@ -182,7 +182,9 @@ try {
   if (screenshotAt) await page.screenshot({path: screenshotAt});
   await typeAndWait(page, 'Esc');
 
-  await page.waitForFunction(() => Module.flarnoxPage.seen.saves > 0, {timeout: 5000});
+  const saved = await page.waitForFunction(() => Module.flarnoxPage.seen.saves > 0, {timeout: 5000})
+      .then(() => true, () => false);
+  check(saved, 'S handed the settings to the browser\'s storage');
   // An idle title screen: the page's main thread does next to nothing.
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
