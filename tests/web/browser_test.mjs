@@ -185,7 +185,9 @@ try {
   const saved = await page.waitForFunction(() => Module.flarnoxPage.seen.saves > 0, {timeout: 5000})
       .then(() => true, () => false);
   check(saved, 'S handed the settings to the browser\'s storage');
-  // An idle title screen: the page's main thread does next to nothing.
+  // An idle title screen, once the last sounds have faded and the speaker rests:
+  // the page's main thread does next to nothing.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   const busy = async () => (await session.send('Performance.getMetrics')).metrics
