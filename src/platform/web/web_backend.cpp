@@ -15,9 +15,10 @@
 
 // The page's side (flarnox_page.js): every call into it goes through here.
 // clang-format off
-EM_JS(void, PageShow, (const uint32_t* picture, int width, int height, int titleShown), {
-  Module.flarnoxPage.show(picture, width, height, titleShown);
+EM_JS(void, PageShow, (const uint32_t* picture, int width, int height), {
+  Module.flarnoxPage.show(picture, width, height);
 });
+EM_JS(void, PageBlank, (), { Module.flarnoxPage.blank(); });
 EM_JS(void, PageText, (const char* text), { Module.flarnoxPage.text(UTF8ToString(text)); });
 EM_JS(void, PageClearText, (), { Module.flarnoxPage.clearText(); });
 // A page cannot end: the game stops there for good, and the page says so.
@@ -112,8 +113,8 @@ void WebBackend::Start() {
 
 void WebBackend::ShowText() {
   ToneOff();
-  Screen.pixel = {};
-  PresentChanges(true);
+  PageBlank();
+  shownOnce_ = false;
 }
 
 void WebBackend::Look() {
@@ -233,7 +234,7 @@ void WebBackend::PresentChanges(bool urgent) {
   for (const auto& row : Screen.pixel) {
     for (const uint8_t colour : row) *out++ = rgba[colour & 15];
   }
-  PageShow(picture_.data(), ScreenWidth, ScreenHeight, urgent ? 1 : 0);
+  PageShow(picture_.data(), ScreenWidth, ScreenHeight);
   lastPresentUs_ = now;
 }
 

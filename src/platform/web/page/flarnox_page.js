@@ -65,7 +65,7 @@ Module.flarnoxPage = (() => {
     seen,
     startAudio,
     plugSpeaker,
-    show(picture, width, height, titleShown) {
+    show(picture, width, height) {
       if (!context2d) context2d = canvas().getContext('2d', {alpha: false});
       const bytes = new Uint8ClampedArray(HEAPU8.buffer, picture, width * height * 4);
       context2d.putImageData(new ImageData(bytes, width, height), 0, 0);
@@ -73,13 +73,19 @@ Module.flarnoxPage = (() => {
         seen.firstFrameMs = -1;
         requestAnimationFrame(() => { seen.firstFrameMs = performance.now(); });
       }
-      if (titleShown && seen.titleFrameMs === null) {
-        seen.titleFrameMs = -1;
+    },
+    // The text screen: nothing of the picture shows.
+    blank() {
+      if (!context2d) context2d = canvas().getContext('2d', {alpha: false});
+      context2d.fillStyle = '#000';
+      context2d.fillRect(0, 0, canvas().width, canvas().height);
+    },
+    // The game waits for a key, its picture presented: the first time, the
+    // title is finished.
+    keyWait() {
+      if (++seen.keyWaits === 1) {
         requestAnimationFrame(() => { seen.titleFrameMs = performance.now(); });
       }
-    },
-    keyWait() {
-      ++seen.keyWaits;
     },
     wake: sleepNoMore,
     // The game's waits: a timer, or at once when a key arrives.
