@@ -200,6 +200,9 @@ try {
   await page.reload();
   await waitForKeyWait(page, 0);
   await matches(page, path.join(reloaded, 'title.png'), 'after a reload the title shows the saved settings');
+  await Promise.all([page.waitForNavigation(), page.click('#reset')]);
+  await waitForKeyWait(page, 0);
+  await matches(page, path.join(played, 'title.png'), '"Reset settings" brings back the defaults');
   await page.focus('#screen');
   await type(page, 'Esc');
   await page.waitForFunction(() => Module.flarnoxPage.seen.ended !== null, {timeout: 5000});
