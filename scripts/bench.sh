@@ -5,7 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages "${BUILD_PACKAGES[@]}"
 BUILD_DIR=${BUILD_DIR:-$FLARNOX_ROOT/build-release}
-build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DFLARNOX_WERROR=ON
+build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DFLARNOX_WERROR=ON -DFLARNOX_BENCH=ON
 "$BUILD_DIR/flarnox-bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$BUILD_DIR/bench.json" --benchmark_out_format=json "$@" >/dev/null
 echo "Median of 5 repetitions (CPU time per iteration):"

@@ -18,18 +18,23 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# What building the game needs; the tests and benchmarks need the rest.
+PLAY_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev libasound2-dev)
+BUILD_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
+# CPack's Debian packages take their dependencies from dpkg-shlibdeps.
+PACKAGE_PACKAGES=("${PLAY_PACKAGES[@]}" dpkg-dev file)
+# The package test checks the launcher's files and plays as a new user.
+PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" appstream desktop-file-utils xvfb xdotool imagemagick)
 
-# configure DIR [cmake options...]: configures the build tree once.
+# configure DIR [cmake options...]: configures the build tree with these
+# options, every time (the cache would otherwise keep those of the first run).
 configure() {
   local dir=$1
   shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$FLARNOX_ROOT" -B "$dir" "$@" >/dev/null
-  fi
+  cmake -S "$FLARNOX_ROOT" -B "$dir" "$@" >/dev/null
 }
 
-# build DIR [cmake options...]: configures once, then builds everything incrementally.
+# build DIR [cmake options...]: configures, then builds everything incrementally.
 build() {
   configure "$@"
   cmake --build "$1" -j "$JOBS"

@@ -9,11 +9,16 @@
 // game shows them, in the palettes they are shown in.
 //
 //   make_pictures <data directory> [preview directory]
+//
+// With --icon it writes player 1's icon instead as a square RGBA PNG of SIZE
+// pixels for the desktop, smoothly scaled, transparent where the icon is:
+//   make_pictures --icon SIZE FILE
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <span>
@@ -412,6 +417,48 @@ bool WritePng(const std::string& path, int x0 = 0, int y0 = 0, int width = Scree
   return std::fclose(file) == 0;
 }
 
+// Player 1's icon, its 36 x 18 visible pixels fitted into a square of size
+// pixels; each pixel is the mean of 8 x 8 samples, colour 0 transparent.
+bool WriteIconPng(const std::string& path, int size) {
+  OpenScreen(4, 1);
+  DrawIconTank(1);
+  constexpr int Left = 1, Top = 1, Width = 36, Height = 18, Samples = 8;
+  const double scale = static_cast<double>(size) / Width;
+  const double top = (size - Height * scale) / 2;
+  std::vector<png_byte> image(static_cast<size_t>(size * size * 4), 0);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      double red = 0, green = 0, blue = 0, cover = 0;
+      for (int sy = 0; sy < Samples; ++sy) {
+        for (int sx = 0; sx < Samples; ++sx) {
+          const double u = (x + (sx + 0.5) / Samples) / scale;
+          const double v = (y + (sy + 0.5) / Samples - top) / scale;
+          if (u < 0 || v < 0 || u >= Width || v >= Height) continue;
+          const int colour = ReadPixel(Left + static_cast<int>(u), Top + static_cast<int>(v));
+          if (colour == 0) continue;
+          const Levels levels = EntryLevels(colour);
+          red += levels.red * 255.0 / 63;
+          green += levels.green * 255.0 / 63;
+          blue += levels.blue * 255.0 / 63;
+          cover += 1;
+        }
+      }
+      png_byte* pixel = &image[static_cast<size_t>((y * size + x) * 4)];
+      if (cover == 0) continue;
+      pixel[0] = static_cast<png_byte>(std::lround(red / cover));
+      pixel[1] = static_cast<png_byte>(std::lround(green / cover));
+      pixel[2] = static_cast<png_byte>(std::lround(blue / cover));
+      pixel[3] = static_cast<png_byte>(std::lround(255 * cover / (Samples * Samples)));
+    }
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(size);
+  png.height = static_cast<png_uint_32>(size);
+  png.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&png, path.c_str(), 0, image.data(), 0, nullptr) != 0;
+}
+
 // The title screen's corner with the picture, and a match with the top bar,
 // the low-energy box and the round summary.
 bool WritePreviews(const std::string& dir) {
@@ -471,8 +518,17 @@ bool WritePreviews(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--icon") {
+    const int size = std::atoi(argv[2]);
+    if (size < 16 || size > 1024 || !WriteIconPng(argv[3], size)) {
+      std::fprintf(stderr, "make_pictures: cannot write the %s px icon %s\n", argv[2], argv[3]);
+      return 1;
+    }
+    return 0;
+  }
   if (argc < 2 || argc > 3) {
     std::fputs("usage: make_pictures <data directory> [preview directory]\n", stderr);
+    std::fputs("       make_pictures --icon SIZE FILE\n", stderr);
     return 2;
   }
   const std::string data = argv[1];

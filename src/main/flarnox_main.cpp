@@ -1,12 +1,55 @@
 // The game in its window.
 #define SDL_MAIN_HANDLED
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "main/game_directory.h"
+#include "main/options.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/stop_signals.h"
 #include "shell/startup.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const ParsedGameOptions parsed =
+      ParseGameArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "flarnox: %s\n%s", parsed.error.c_str(), GameUsage().c_str());
+    return UsageExit;
+  }
+  const GameOptions& options = parsed.options;
+  if (options.help || options.version) {
+    std::fputs((options.help ? GameUsage() : GameVersion()).c_str(), stdout);
+    return 0;
+  }
+
+  const InstalledPaths installed = FindInstalledPaths(RunningProgramDir());
+  std::error_code error;
+  const GameDirChoice choice =
+      ChooseGameDir(options.dir, std::filesystem::current_path(error), installed.defaults,
+                    PerUserGameDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+  if (!choice.error.empty()) {
+    std::fprintf(stderr, "flarnox: %s\n", choice.error.c_str());
+    return 73;
+  }
+  if (!choice.dir.empty()) {
+    std::filesystem::current_path(choice.dir, error);
+    if (error) {
+      std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", choice.dir.c_str(),
+                   error.message().c_str());
+      return 73;
+    }
+  }
+  // The clip player's command line is the game's own; its loudness goes by
+  // the environment.
+  if (options.volumeGiven) setenv("FLARNOX_VOLUME", std::to_string(options.volume).c_str(), 1);
+
   SDL_SetMainReady();
-  SdlBackend backend;
+  SdlBackend backend(SdlSettings{.scale = options.scale,
+                                 .fullscreen = options.fullscreen,
+                                 .volume = options.volume,
+                                 .programDir = installed.programs.string()});
   InstallBackend(&backend);
   CatchStopSignals();
   RunFlarnox();

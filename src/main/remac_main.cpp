@@ -3,20 +3,43 @@
 // plays the clip at variant x 11025 / 2 samples a second and ends when it has
 // played. It never complains: a missing or broken clip, bad arguments or no
 // audio device all end it at once, silently, with exit code 0, so the game
-// simply goes on without the sound.
+// simply goes on without the sound. FLARNOX_VOLUME (0 to 100) in the
+// environment sets its loudness; the game's command line to it is fixed.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/sdl/quiet_alsa.h"
 #include "platform/sound_clip.h"
 
 namespace {
 
 constexpr int DeviceRate = 44100;
+
+// SDL's full mixing volume, for FLARNOX_VOLUME = 100.
+int MixVolume() {
+  const char* text = std::getenv("FLARNOX_VOLUME");
+  if (!text || *text == '\0') return SDL_MIX_MAXVOLUME;
+  char* end = nullptr;
+  const long percent = std::strtol(text, &end, 10);
+  if (*end != '\0' || percent < 0 || percent > 100) return SDL_MIX_MAXVOLUME;
+  return static_cast<int>(percent * SDL_MIX_MAXVOLUME / 100);
+}
+
+// The samples at the mixing volume, in the device's format.
+std::vector<uint8_t> AtVolume(const std::vector<uint8_t>& samples, const SDL_AudioSpec& device,
+                              int volume) {
+  if (volume >= SDL_MIX_MAXVOLUME) return samples;
+  std::vector<uint8_t> mixed(samples.size(), device.silence);
+  SDL_MixAudioFormat(mixed.data(), samples.data(), device.format,
+                     static_cast<Uint32>(samples.size()), volume);
+  return mixed;
+}
 
 struct SdlAudio {
   SdlAudio() : ready(SDL_Init(SDL_INIT_AUDIO) == 0) {}
@@ -68,7 +91,8 @@ void Play(const std::vector<uint8_t>& samples, int rate) {
   SDL_AudioSpec device{};
   AudioDevice output(device);
   if (output.id == 0) return;
-  const std::vector<uint8_t> converted = Convert(samples, rate, device);
+  const std::vector<uint8_t> converted =
+      AtVolume(Convert(samples, rate, device), device, MixVolume());
   if (converted.empty() ||
       SDL_QueueAudio(output.id, converted.data(), static_cast<Uint32>(converted.size())) != 0) {
     return;
@@ -88,6 +112,7 @@ void Quiet(void*, int, SDL_LogPriority, const char*) {}
 
 int main(int argc, char** argv) {
   SDL_LogSetOutputFunction(Quiet, nullptr);
+  QuietSoundLibrary();
   const auto request =
       ParseClipArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   if (!request) return 0;

@@ -1,6 +1,9 @@
 #include "platform/sdl/audio.h"
 
+#include <cstdio>
+
 #include "platform/pacing.h"
+#include "platform/sdl/quiet_alsa.h"
 
 namespace {
 
@@ -12,7 +15,11 @@ constexpr Uint16 BufferSamples = 512;
 
 void SdlSpeaker::Open() {
   if (device_ != 0) return;
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  QuietSoundLibrary();
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    TellRefusal();
+    return;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = WantedRate;
   wanted.format = AUDIO_S16SYS;
@@ -23,9 +30,19 @@ void SdlSpeaker::Open() {
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device_ == 0) return;
+  if (device_ == 0) {
+    TellRefusal();
+    return;
+  }
   synth_ = std::make_unique<SpeakerSynth>(obtained.freq);
   SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlSpeaker::TellRefusal() {
+  // The speaker is opened again after every clip; once is enough.
+  if (refusalTold_) return;
+  refusalTold_ = true;
+  std::fprintf(stderr, "flarnox: no sound device (%s); playing without sound\n", SDL_GetError());
 }
 
 void SdlSpeaker::Close() {
@@ -41,6 +58,10 @@ void SdlSpeaker::Change(int64_t atUs, uint16_t hz) {
 
 void SdlSpeaker::Fill(void* self, Uint8* stream, int bytes) {
   auto* speaker = static_cast<SdlSpeaker*>(self);
-  speaker->synth_->Render(reinterpret_cast<int16_t*>(stream),
-                          bytes / static_cast<int>(sizeof(int16_t)), WallMicros());
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const int count = bytes / static_cast<int>(sizeof(int16_t));
+  speaker->synth_->Render(samples, count, WallMicros());
+  if (speaker->volume_ >= 100) return;
+  for (int i = 0; i < count; ++i)
+    samples[i] = static_cast<int16_t>(samples[i] * speaker->volume_ / 100);
 }

@@ -12,12 +12,13 @@
 
 class SdlSpeaker {
  public:
-  SdlSpeaker() = default;
+  // volume: 0 (silent) to 100 (the speaker's full loudness).
+  explicit SdlSpeaker(int volume = 100) : volume_(volume) {}
   ~SdlSpeaker() { Close(); }
   SdlSpeaker(const SdlSpeaker&) = delete;
   SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
-  // Stays silent when no sound device can be had.
+  // Stays silent when no sound device can be had, and says so once.
   void Open();
   void Close();
   // From game time atUs on, the speaker sounds hz (0: silent).
@@ -25,7 +26,10 @@ class SdlSpeaker {
 
  private:
   static void Fill(void* self, Uint8* stream, int bytes);
+  void TellRefusal();
 
+  int volume_;
+  bool refusalTold_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::unique_ptr<SpeakerSynth> synth_;
 };

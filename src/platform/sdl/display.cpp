@@ -28,17 +28,18 @@ bool SamePalette(const std::array<Rgb, 16>& a, const std::array<Rgb, 16>& b) {
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Create() {
+std::unique_ptr<SdlDisplay> SdlDisplay::Create(int scale, bool fullscreen) {
   // A 640 x 350 picture that changes a few pixels at a time is scaled by
   // SDL's own software renderer well within a frame; a GL driver (a whole
   // software GL where there is no GPU) would triple the start-up time and add
   // some 90 MiB. SDL_RENDER_DRIVER in the environment still picks another.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const int scale = WindowScale();
+  if (scale <= 0) scale = WindowScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   WindowHandle window(SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       ShownWidth * scale, ShownHeight * scale,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+                                       ShownWidth * scale, ShownHeight * scale, flags));
   if (!window) return nullptr;
   RendererHandle renderer(SDL_CreateRenderer(window.get(), -1, 0));
   if (!renderer) return nullptr;

@@ -12,8 +12,10 @@
 
 class SdlDisplay {
  public:
-  // Nothing when no window can be made (SDL's video must be initialised).
-  static std::unique_ptr<SdlDisplay> Create();
+  // A window of scale x 640 x 480 (0: the largest that fits, up to 2).
+  // Nothing when no window can be made, SDL_GetError telling why (SDL's
+  // video must be initialised).
+  static std::unique_ptr<SdlDisplay> Create(int scale, bool fullscreen);
   SdlDisplay(WindowHandle window, RendererHandle renderer, TextureHandle texture);
 
   void Show();

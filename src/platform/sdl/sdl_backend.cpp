@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -48,23 +49,51 @@ void EndRunningProgram() {
 
 // SDL falls back to drivers that show nothing when there is no display; only
 // a user who asks for one by name gets it.
-bool ShowsNothing(const char* driver) {
-  const std::string_view name = driver ? driver : "";
-  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-  if (wanted && name == wanted) return false;
-  return name == "offscreen" || name == "dummy";
+bool ShowsNothing(std::string_view name) {
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// The Wayland library complains on stderr when it has nowhere to look for a
+// compositor; without a runtime directory or a socket path there is none.
+bool WaylandCannotConnect() {
+  const char* socket = SDL_getenv("WAYLAND_DISPLAY");
+  if (socket && socket[0] == '/') return false;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return !runtime || runtime[0] == '\0';
+}
+
+// The video drivers worth trying, in SDL's order.
+std::string DriversToTry() {
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (ShowsNothing(name) || (name == "wayland" && WaylandCannotConnect())) continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  return drivers;
 }
 
 bool StartVideo() {
   // SDL would turn SIGINT and SIGTERM into a close of the window; the game
   // catches them itself, to end with the signal's code.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (!wanted || wanted[0] == '\0') {
+    const std::string drivers = DriversToTry();
+    if (drivers.empty()) {
+      SDL_SetError("no video driver that shows a window");
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  return true;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// What stands on stderr beside "Graphics Set Up Error.".
+void TellNoWindow(const char* what) {
+  std::fprintf(stderr, "flarnox: %s: %s; set DISPLAY or start it from the desktop\n", what,
+               SDL_GetError());
 }
 
 // True when every pixel of the surface shows black.
@@ -100,11 +129,17 @@ void TraceFrame(const Surface& surface) {
 bool SdlBackend::OpenDisplay() {
   if (!display_) {
     if (!videoReady_) {
-      if (!StartVideo()) return false;
+      if (!StartVideo()) {
+        TellNoWindow("no display");
+        return false;
+      }
       videoReady_ = true;
     }
-    display_ = SdlDisplay::Create();
-    if (!display_) return false;
+    display_ = SdlDisplay::Create(settings_.scale, settings_.fullscreen);
+    if (!display_) {
+      TellNoWindow("no window");
+      return false;
+    }
     // Keys are read as keys; no input method may catch them.
     SDL_StopTextInput();
     speaker_.Open();
@@ -169,7 +204,7 @@ void SdlBackend::Run(const std::string& program, const std::vector<std::string>&
   speaker_.Close();
   PresentChanges(true);
   [[maybe_unused]] static const bool endedAtExit = std::atexit(EndRunningProgram) == 0;
-  runningProgram = StartProgram("./" + program, args);
+  runningProgram = StartProgram(ProgramPath(program), args);
   if (runningProgram) {
     while (!ProgramEnded(*runningProgram)) {
       PumpEvents();
@@ -179,6 +214,14 @@ void SdlBackend::Run(const std::string& program, const std::vector<std::string>&
   }
   runningProgram.reset();
   speaker_.Open();
+}
+
+std::string SdlBackend::ProgramPath(const std::string& program) const {
+  // The game directory's own copy comes first, as the game had it; an
+  // installed game's directory has none and uses the installed one.
+  const std::string here = "./" + program;
+  if (settings_.programDir.empty() || access(here.c_str(), F_OK) == 0) return here;
+  return settings_.programDir + "/" + program;
 }
 
 void SdlBackend::ConsoleClear() {

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/backend_only.h"
@@ -12,9 +14,21 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/display.h"
 
+// What the command line asks of the window and the sound.
+struct SdlSettings {
+  // The window is scale x 640 x 480; 0: the largest that fits, up to 2.
+  int scale = 0;
+  bool fullscreen = false;
+  // The speaker's loudness, 0 to 100.
+  int volume = 100;
+  // Where a program the game directory lacks is run from; empty: nowhere.
+  std::string programDir;
+};
+
 class SdlBackend final : public Backend {
  public:
-  SdlBackend() = default;
+  explicit SdlBackend(SdlSettings settings = {})
+      : settings_(std::move(settings)), speaker_(settings_.volume) {}
   ~SdlBackend() override { Shutdown(); }
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -45,7 +59,9 @@ class SdlBackend final : public Backend {
   void DrawingDone();
   void SleepUntilCaughtUp();
   void Shutdown();
+  std::string ProgramPath(const std::string& program) const;
 
+  SdlSettings settings_;
   std::unique_ptr<SdlDisplay> display_;
   SdlSpeaker speaker_;
   Pacer pacer_;

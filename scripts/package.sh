@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the game in build-package/ and prints its path.
+#   scripts/package.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages "${PACKAGE_PACKAGES[@]}"
+BUILD_DIR=${BUILD_DIR:-$FLARNOX_ROOT/build-package}
+configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DFLARNOX_TESTS=OFF -DFLARNOX_BENCH=OFF
+cmake --build "$BUILD_DIR" -j "$JOBS" --target flarnox flarnox-headless remac icons >/dev/null
+rm -f "$BUILD_DIR"/flarnox_*.deb
+(cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
+ls "$BUILD_DIR"/flarnox_*.deb
