@@ -29,7 +29,7 @@ struct OptionRow {
 };
 
 const OptionRow Options[] = {
-    {"--dir", "DIR", "play in DIR; made and given the default game files it lacks",
+    {"--dir", "DIR", "play in DIR (made, and given the default files it lacks)",
      [](GameOptions& o, std::string_view value) -> std::string {
        if (value.empty()) return "--dir needs a directory";
        o.dir = value;
@@ -48,7 +48,7 @@ const OptionRow Options[] = {
        o.scale = *scale;
        return {};
      }},
-    {"--volume", "N", "loudness of the speaker and the clips, 0 (silent) to 100 (default)",
+    {"--volume", "N", "loudness of tones and clips, 0 (silent) to 100 (default)",
      [](GameOptions& o, std::string_view value) -> std::string {
        const auto volume = WholeNumber(value, 0, 100);
        if (!volume)
@@ -58,9 +58,9 @@ const OptionRow Options[] = {
        return {};
      }},
     {"--record", "FILE", "write a replay of the game to FILE", nullptr},
-    {"--replay", "FILE", "play back the replay in FILE", nullptr},
-    {"--host", "PORT", "wait for a player over the network on PORT", nullptr},
-    {"--join", "HOST:PORT", "play against the game that waits at HOST:PORT", nullptr},
+    {"--replay", "FILE", "play the replay in FILE back", nullptr},
+    {"--host", "PORT", "wait for a player on network PORT", nullptr},
+    {"--join", "HOST:PORT", "play the game waiting at HOST:PORT", nullptr},
     {"--watch", "HOST:PORT", "watch the game at HOST:PORT", nullptr},
     {"--help", "", "show this help and leave",
      [](GameOptions& o, std::string_view) -> std::string {
@@ -125,15 +125,16 @@ std::string GameUsage() {
       "Usage: flarnox [OPTION]...\n"
       "FLARNOX 3.0, an artillery duel for two players, in a window.\n"
       "The game keeps its files in its game directory: the current directory when\n"
-      "it holds flarnox3.dat, otherwise $XDG_DATA_HOME/flarnox (~/.local/share/flarnox),\n"
-      "which the first start makes from the installed default files.\n\n";
+      "it holds flarnox3.dat, otherwise $XDG_DATA_HOME/flarnox (by default\n"
+      "~/.local/share/flarnox), which the first start makes from the installed\n"
+      "default files.\n\n";
   constexpr size_t HelpColumn = 22;
   for (const OptionRow& row : Options) {
     std::string left = "  " + std::string(row.name);
     if (!row.value.empty()) left += " " + std::string(row.value);
     left.resize(std::max(left.size() + 1, HelpColumn), ' ');
     text += left + std::string(row.help);
-    if (!row.apply) text += " (not in this version yet)";
+    if (!row.apply) text += " (to come)";
     text += "\n";
   }
   text +=
