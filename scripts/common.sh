@@ -24,7 +24,7 @@ BUILD_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
 # CPack's Debian packages take their dependencies from dpkg-shlibdeps.
 PACKAGE_PACKAGES=("${PLAY_PACKAGES[@]}" dpkg-dev file)
 # The package test checks the launcher's files and plays as a new user.
-PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" appstream desktop-file-utils xvfb xdotool imagemagick)
+PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" appstream desktop-file-utils man-db xvfb xdotool imagemagick)
 
 # configure DIR [cmake options...]: configures the build tree with these
 # options, every time (the cache would otherwise keep those of the first run).

@@ -42,7 +42,7 @@ trap cleanup EXIT
 for file in /usr/bin/flarnox /usr/bin/flarnox-headless /usr/lib/flarnox/remac.exe \
   /usr/share/flarnox/flarnox3.dat /usr/share/flarnox/flarnox.tk0 /usr/share/flarnox/bang.sou \
   /usr/share/applications/flarnox.desktop /usr/share/metainfo/flarnox.metainfo.xml \
-  /usr/share/man/man6/flarnox.6 /usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/flarnox.png; do
+  /usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/flarnox.png; do
   [ -f "$file" ] || fail "$file is not installed"
 done
 for size in 32 64 128; do
@@ -52,8 +52,11 @@ done
 desktop-file-validate /usr/share/applications/flarnox.desktop || fail "the desktop file is not valid"
 appstreamcli validate --no-net /usr/share/metainfo/flarnox.metainfo.xml >/dev/null ||
   fail "the metainfo is not valid"
-man --warnings -l /usr/share/man/man6/flarnox.6 >/dev/null 2>"$WORK/man.log" || true
-[ ! -s "$WORK/man.log" ] || fail "the man page has faults: $(cat "$WORK/man.log")"
+# Taken from the package: slim systems may be set to install no manuals.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/flarnox.6 >"$WORK/flarnox.6" ||
+  fail "the package has no man page"
+man --warnings -l "$WORK/flarnox.6" >/dev/null 2>"$WORK/man.log" || true
+! grep -i 'warning\|error' "$WORK/man.log" || fail "the man page has faults"
 help=$(flarnox --help)
 for option in --help --version --dir --fullscreen --scale --volume --record --replay --host --join --watch; do
   grep -q -- "^  $option" <<<"$help" || fail "--help does not list $option"
