@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,10 +15,12 @@ namespace {
 // that writes what it plays to played.raw (16-bit samples at the device rate).
 class ClipPlayerTest : public GameDirectoryTest {
  protected:
-  static int Play(const std::string& arguments, const std::string& driver = "disk") {
-    const std::string command =
-        "SDL_AUDIODRIVER=" + driver + " SDL_DISKAUDIOFILE=played.raw SDL_DISKAUDIODELAY=1 '" +
-        FLARNOX_BINARY_DIR "/game/remac.exe' " + arguments + " >said.txt 2>&1";
+  static int Play(const std::string& arguments, const std::string& driver = "disk",
+                  const std::string& env = "") {
+    const std::string command = env + " SDL_AUDIODRIVER=" + driver +
+                                " SDL_DISKAUDIOFILE=played.raw SDL_DISKAUDIODELAY=1 '" +
+                                FLARNOX_BINARY_DIR "/game/remac.exe' " + arguments +
+                                " >said.txt 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -29,6 +33,17 @@ class ClipPlayerTest : public GameDirectoryTest {
     double count = 0;
     for (size_t i = 0; i + 1 < played.size(); i += 2) count += played[i] != 0 || played[i + 1] != 0;
     return count;
+  }
+  // The loudest device sample of the last clip played.
+  static int PlayedPeak() {
+    const std::string played = ReadFile("played.raw");
+    int peak = 0;
+    for (size_t i = 0; i + 1 < played.size(); i += 2) {
+      const auto sample = static_cast<int16_t>(static_cast<uint8_t>(played[i]) |
+                                               static_cast<uint8_t>(played[i + 1]) << 8);
+      peak = std::max(peak, std::abs(int{sample}));
+    }
+    return peak;
   }
   static std::string Clip(size_t samples) { return "SOU1" + std::string(samples, '\xC0'); }
 };
@@ -45,6 +60,33 @@ TEST_F(ClipPlayerTest, VariantOnePlaysAClipForTwiceAsLongAsVariantTwo) {
     EXPECT_NEAR(SoundingSamples(), c.deviceSamples, 100) << c.arguments;
     EXPECT_EQ(ReadFile("said.txt"), "") << c.arguments;
   }
+}
+
+TEST_F(ClipPlayerTest, FlarnoxVolumeSetsTheLoudnessOfTheClip) {
+  WriteFile("tick.sou", Clip(2205));
+  ASSERT_EQ(Play("-S2 -@ tick.sou"), 0);
+  const int full = PlayedPeak();
+  ASSERT_GT(full, 10000);
+  const struct {
+    const char* volume;
+    double share;
+  } cases[] = {{"100", 1.0},
+               {"50", 0.5},
+               {"10", 0.1},
+               {"0", 0.0},
+               // What is not a volume leaves the clip as loud as it is.
+               {"101", 1.0},
+               {"-5", 1.0},
+               {"loud", 1.0},
+               {"", 1.0}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Play("-S2 -@ tick.sou", "disk", std::string("FLARNOX_VOLUME='") + c.volume + "'"), 0)
+        << c.volume;
+    EXPECT_NEAR(PlayedPeak(), full * c.share, full * 0.02) << c.volume;
+  }
+  // A silent clip still takes its time, as the game waits for it.
+  ASSERT_EQ(Play("-S2 -@ tick.sou", "disk", "FLARNOX_VOLUME=0"), 0);
+  EXPECT_GE(PlayedBytes(), 8820u * 2);
 }
 
 TEST_F(ClipPlayerTest, EndsSilentlyWithCodeZeroOnAnythingItCannotPlay) {
