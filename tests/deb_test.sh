@@ -31,14 +31,14 @@ cleanup() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   id "$PLAYER" >/dev/null 2>&1 && "${SUDO[@]}" userdel "$PLAYER"
   dpkg-query -W -f='${Status}' flarnox 2>/dev/null | grep -q 'install ok installed' &&
-    "${SUDO[@]}" apt-get remove -y -qq flarnox >/dev/null
+    "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq flarnox >/dev/null 2>&1
   "${SUDO[@]}" rm -rf "$WORK"
 }
 trap cleanup EXIT
 
 # apt resolves the dependencies dpkg-shlibdeps found.
-"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null ||
-  fail "the package does not install"
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$WORK/apt.log" 2>&1 ||
+  fail "the package does not install: $(cat "$WORK/apt.log")"
 for file in /usr/bin/flarnox /usr/bin/flarnox-headless /usr/lib/flarnox/remac.exe \
   /usr/share/flarnox/flarnox3.dat /usr/share/flarnox/flarnox.tk0 /usr/share/flarnox/bang.sou \
   /usr/share/applications/flarnox.desktop /usr/share/metainfo/flarnox.metainfo.xml \
@@ -143,6 +143,8 @@ start_game
 title_shown
 leave_game
 sed -n 2p "$SAVED" | grep -q '^0 6 1' || fail "a second start lost the saved setting"
-"${SUDO[@]}" apt-get remove -y -qq flarnox >/dev/null
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq flarnox >/dev/null 2>&1
+dpkg-query -W -f='${Status}' flarnox 2>/dev/null | grep -q 'install ok installed' &&
+  fail "the package was not removed"
 sed -n 2p "$SAVED" | grep -q '^0 6 1' || fail "removing the package lost the saved setting"
 echo "deb test: passed"
