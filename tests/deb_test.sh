@@ -75,10 +75,10 @@ command=$(sed -n 's/^Exec=//p' /usr/share/applications/flarnox.desktop)
 SAVED=$PLAYER_HOME/.local/share/flarnox/flarnox3.dat
 
 # Starts the desktop file's command as the player, from /, as a desktop
-# would: a login environment and nothing of ours.
+# would: a login environment and nothing of ours. Arguments are added to it.
 start_game() {
   "${SUDO[@]}" runuser -u "$PLAYER" -- env -i HOME="$PLAYER_HOME" USER="$PLAYER" \
-    PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" sh -c "cd / && exec $command" \
+    PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" sh -c "cd / && exec $command $*" \
     >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
   WINDOW=$(timeout 20 xdotool search --sync --name 'FLARNOX 3.0' | head -n1)
@@ -143,6 +143,11 @@ start_game
 title_shown
 leave_game
 sed -n 2p "$SAVED" | grep -q '^0 6 1' || fail "a second start lost the saved setting"
+# The window's size follows --scale (without it the game takes 2 on this screen).
+start_game --scale 1 --volume 0
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+[ "$WIDTH x $HEIGHT" = "640 x 480" ] || fail "--scale 1 gave a window of $WIDTH x $HEIGHT"
+leave_game
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq flarnox >/dev/null 2>&1
 dpkg-query -W -f='${Status}' flarnox 2>/dev/null | grep -q 'install ok installed' &&
   fail "the package was not removed"

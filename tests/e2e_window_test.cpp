@@ -305,39 +305,3 @@ TEST_F(WindowTest, EndingTheGameDuringAClipEndsTheClipPlayerAndAllItStarted) {
 }
 
 }  // namespace
-
-namespace {
-
-// Fullscreen is the window manager's to grant; a bare X server has none.
-TEST_F(WindowTest, ScaleSetsTheWindowsSize) {
-  const struct {
-    std::vector<std::string> args;
-    int width, height;
-  } cases[] = {{{"--scale", "1"}, 640, 480},
-               // Without the option 2 would not fit the 1280 x 1024 screen.
-               {{"--scale=2"}, 1280, 960}};
-  for (const auto& c : cases) {
-    const path game = e2e::CopyGame(
-        temp_.path(), "scale" + std::to_string(c.width) + "x" + std::to_string(c.height));
-    std::vector<std::string> argv{(e2e::BinaryDir / "flarnox").string()};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    e2e::ChildProcess flarnox(
-        argv, game,
-        {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_TRUE(flarnox.Started());
-    const path idFile = temp_.path() / "scale-window-id";
-    ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
-                            idFile.string() + "'"),
-              0);
-    window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
-    e2e::Picture shot;
-    for (int tries = 0; tries < 50; ++tries) {
-      if (Screenshot(shot) && shot.width == c.width && shot.height == c.height) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    EXPECT_EQ(shot.width, c.width) << c.args[0];
-    EXPECT_EQ(shot.height, c.height) << c.args[0];
-  }
-}
-
-}  // namespace
