@@ -25,9 +25,19 @@ class Backend {
   virtual void Look() = 0;
   // The game waits for a key and none is buffered: return once one is.
   virtual void BlockForKey() = 0;
+  // The keyboard as the game reads it. By default the PC's key buffer, filled
+  // by Look and BlockForKey; a journal's player answers from the journal.
+  virtual bool KeyWaiting();
+  virtual uint8_t NextKey();
   virtual void Wait(int ms) = 0;
   // Milliseconds since midnight.
   virtual int64_t TimeOfDayMs() = 0;
+  // Where the clock stands, without the effects of a read by the game.
+  virtual int64_t PeekClockMs() { return TimeOfDayMs(); }
+  // A replay tells where the game's clock stands: milliseconds since the
+  // midnight before the replayed game began. The headless backend makes it its
+  // clock; the window holds the game until the moment is due.
+  virtual void ReplayClock(int64_t) {}
 
   // Drawing work done, in microseconds of the pace the game was made for.
   // The SDL backend presents and sleeps when this runs ahead of the wall clock.

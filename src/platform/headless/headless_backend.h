@@ -9,7 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/backend_only.h"
-#include "platform/headless/log.h"
+#include "platform/event_log.h"
 #include "platform/headless/script.h"
 
 struct HeadlessSetup {

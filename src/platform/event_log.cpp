@@ -1,4 +1,4 @@
-#include "platform/headless/log.h"
+#include "platform/event_log.h"
 
 std::string JsonString(std::string_view s) {
   constexpr char Hex[] = "0123456789abcdef";
@@ -46,6 +46,10 @@ void EventLog::Write(int64_t timeMs, std::string_view kind, std::string_view fie
   if (!fields.empty()) line += "," + std::string(fields);
   line += "}\n";
   if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size()) failed_ = true;
+}
+
+void EventLog::Flush() {
+  if (file_ && std::fflush(file_.get()) != 0) failed_ = true;
 }
 
 bool EventLog::Close() {
