@@ -58,7 +58,10 @@ TEST(GameOptionsTest, FaultyArgumentsAreRefusedWithTheReason) {
       {{"--volume", ""}, "--volume wants a whole number from 0 to 100, not ''"},
       {{"--fullscreen=yes"}, "--fullscreen takes no value"},
       {{"--help", "--bogus"}, "unknown option '--bogus'"},
-      {{"--record", "game.rec"}, "--record is not in this version yet"},
+      {{"--record", "a.jnl", "--replay", "b.jnl"}, "--record and --replay do not go together"},
+      {{"--replay"}, "--replay needs FILE"},
+      {{"--speed", "0"}, "--speed wants a whole number from 1 to 1000, not '0'"},
+      {{"--force=1"}, "--force takes no value"},
       {{"--watch=host:1"}, "--watch is not in this version yet"},
   };
   for (const auto& [args, error] : cases) {
@@ -68,8 +71,10 @@ TEST(GameOptionsTest, FaultyArgumentsAreRefusedWithTheReason) {
 
 TEST(GameOptionsTest, TheHelpListsEveryOption) {
   const std::string usage = GameUsage();
-  for (const char* option : {"--dir DIR", "--fullscreen", "--scale N", "--volume N", "--record",
-                             "--replay", "--host", "--join", "--watch", "--help", "--version"}) {
+  for (const char* option :
+       {"--dir DIR", "--fullscreen", "--scale N", "--volume N", "--record FILE", "--replay FILE",
+        "--speed N", "--force", "--log FILE", "--frames DIR", "--host", "--join", "--watch",
+        "--help", "--version"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;

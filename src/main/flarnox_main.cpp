@@ -7,9 +7,30 @@
 
 #include "main/game_directory.h"
 #include "main/options.h"
+#include "platform/journal_session.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/stop_signals.h"
 #include "shell/startup.h"
+
+namespace {
+
+// Recording, replaying and the event log as the options ask, in the game
+// directory entered.
+JournalOptions WindowJournal(const GameOptions& options) {
+  JournalOptions journal;
+  journal.programName = "flarnox";
+  journal.recordPath = options.recordPath;
+  journal.replayPath = options.replayPath;
+  journal.force = options.force;
+  journal.logPath = options.logPath;
+  journal.framesDir = options.framesDir;
+  // The window's clock never stands still: a journal tells the game of a new
+  // second, not of every millisecond.
+  journal.recording.clockStepMs = 1000;
+  return journal;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const ParsedGameOptions parsed =
@@ -50,7 +71,17 @@ int main(int argc, char** argv) {
                                  .fullscreen = options.fullscreen,
                                  .volume = options.volume,
                                  .programDir = installed.programs.string()});
-  InstallBackend(&backend);
+  JournalSession session(backend, WindowJournal(options));
+  if (session.Replaying()) {
+    backend.StartReplay(options.speed);
+    std::filesystem::current_path(session.Directory(), error);
+    if (error) {
+      std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", session.Directory().c_str(),
+                   error.message().c_str());
+      return 73;
+    }
+  }
+  InstallBackend(&session.Installed());
   CatchStopSignals();
   RunFlarnox();
 }

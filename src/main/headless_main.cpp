@@ -10,6 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/options.h"
 #include "platform/headless/script_file.h"
+#include "platform/journal_session.h"
 #include "platform/stop_signals.h"
 #include "shell/startup.h"
 
@@ -56,13 +57,21 @@ int main(int argc, char** argv) {
   setup.maxWorkMs = options.maxWorkMs;
   setup.framesDir = FromHere(options.framesDir);
   setup.logPath = FromHere(options.logPath);
+  setup.replay = !options.replayPath.empty();
 
   HeadlessBackend backend(std::move(setup));
   if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);
-  if (chdir(options.gameDir.c_str()) != 0) {
+  JournalOptions journal;
+  journal.programName = "flarnox-headless";
+  journal.gameDir = options.gameDir;
+  journal.recordPath = FromHere(options.recordPath);
+  journal.replayPath = FromHere(options.replayPath);
+  journal.force = options.force;
+  JournalSession session(backend, journal);
+  if (chdir(session.Directory().c_str()) != 0) {
     Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
   }
-  InstallBackend(&backend);
+  InstallBackend(&session.Installed());
   CatchStopSignals();
   RunFlarnox();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,15 @@ std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
   if (fault != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   if (value < lowest || value > highest) return std::nullopt;
   return value;
+}
+
+// A path meant from where the game was started, before it enters its game
+// directory.
+std::string Absolute(std::string_view path) {
+  std::error_code ignored;
+  return std::filesystem::absolute(std::filesystem::path(path), ignored)
+      .lexically_normal()
+      .string();
 }
 
 // Sets the option from its value (empty for an option that takes none) and
@@ -57,8 +67,45 @@ const OptionRow Options[] = {
        o.volumeGiven = true;
        return {};
      }},
-    {"--record", "FILE", "write a replay of the game to FILE", nullptr},
-    {"--replay", "FILE", "play the replay in FILE back", nullptr},
+    {"--record", "FILE", "write a replay of the game to FILE",
+     [](GameOptions& o, std::string_view value) -> std::string {
+       if (value.empty()) return "--record needs a file";
+       if (!o.replayPath.empty()) return "--record and --replay do not go together";
+       o.recordPath = Absolute(value);
+       return {};
+     }},
+    {"--replay", "FILE", "play the replay in FILE back (Esc leaves)",
+     [](GameOptions& o, std::string_view value) -> std::string {
+       if (value.empty()) return "--replay needs a file";
+       if (!o.recordPath.empty()) return "--record and --replay do not go together";
+       o.replayPath = Absolute(value);
+       return {};
+     }},
+    {"--speed", "N", "play a replay N times as fast, 1 (its pace) to 1000",
+     [](GameOptions& o, std::string_view value) -> std::string {
+       const auto speed = WholeNumber(value, 1, 1000);
+       if (!speed)
+         return "--speed wants a whole number from 1 to 1000, not '" + std::string(value) + "'";
+       o.speed = *speed;
+       return {};
+     }},
+    {"--force", "", "play a replay recorded with other files",
+     [](GameOptions& o, std::string_view) -> std::string {
+       o.force = true;
+       return {};
+     }},
+    {"--log", "FILE", "write the event log (JSON Lines) to FILE",
+     [](GameOptions& o, std::string_view value) -> std::string {
+       if (value.empty()) return "--log needs a file";
+       o.logPath = Absolute(value);
+       return {};
+     }},
+    {"--frames", "DIR", "write the last frame to DIR/final.png",
+     [](GameOptions& o, std::string_view value) -> std::string {
+       if (value.empty()) return "--frames needs a directory";
+       o.framesDir = Absolute(value);
+       return {};
+     }},
     {"--host", "PORT", "wait for a player on network PORT", nullptr},
     {"--join", "HOST:PORT", "play the game waiting at HOST:PORT", nullptr},
     {"--watch", "HOST:PORT", "watch the game at HOST:PORT", nullptr},
@@ -141,7 +188,9 @@ std::string GameUsage() {
       "\nExit status: 0 when the game is left from the title screen or no window can\n"
       "be opened; 64 for a malformed command line; 73 when the game directory cannot\n"
       "be made; the game's own codes for its file and memory errors (2, 100, 101,\n"
-      "106, 203).\n";
+      "106, 203); for a replay 80 for a malformed journal, 81 for one that ends\n"
+      "before the game, 82 for other files than the recording's, 83 for a journal\n"
+      "that does not fit the game.\n";
   return text;
 }
 

@@ -15,6 +15,16 @@ struct GameOptions {
   // Loudness of the speaker and the clips, 0 to 100.
   int volume = 100;
   bool volumeGiven = false;
+  // A journal written of the game, or played back instead of the keyboard
+  // (absolute paths); a replay at speed times its pace, forced when its files
+  // differ from the game directory's.
+  std::string recordPath;
+  std::string replayPath;
+  int speed = 1;
+  bool force = false;
+  // The event log and the last frame, as the headless runner writes them.
+  std::string logPath;
+  std::string framesDir;
   bool help = false;
   bool version = false;
 };

@@ -94,20 +94,18 @@ int BufferedKeys() {
   return keyCount + (scanPending ? 1 : 0);
 }
 
-bool KeyWaiting() {
-  TimePasses();
+bool Backend::KeyWaiting() {
   if (scanPending) return true;
-  installed->Look();
+  Look();
   return keyCount > 0;
 }
 
-uint8_t NextKey() {
-  TimePasses();
+uint8_t Backend::NextKey() {
   if (scanPending) {
     scanPending = false;
     return pendingScan;
   }
-  while (keyCount == 0) installed->BlockForKey();
+  while (keyCount == 0) BlockForKey();
   const Keystroke key = keyBuffer[keyHead];
   keyHead = (keyHead + 1) % KeyBufferSize;
   --keyCount;
@@ -116,6 +114,16 @@ uint8_t NextKey() {
     pendingScan = key.scan;
   }
   return key.ch;
+}
+
+bool KeyWaiting() {
+  TimePasses();
+  return installed->KeyWaiting();
+}
+
+uint8_t NextKey() {
+  TimePasses();
+  return installed->NextKey();
 }
 
 void WaitMs(int ms) {

@@ -1,5 +1,7 @@
 #include "platform/event_log.h"
 
+#include <cstdlib>
+
 std::string JsonString(std::string_view s) {
   constexpr char Hex[] = "0123456789abcdef";
   std::string out = "\"";
@@ -56,4 +58,60 @@ bool EventLog::Close() {
   if (!file_) return !failed_;
   if (std::fclose(file_.release()) != 0) failed_ = true;
   return !failed_;
+}
+
+void EventLog::Tone(int64_t timeMs, uint16_t hz) {
+  if (hz == soundingHz_) return;
+  soundingHz_ = hz;
+  Write(timeMs, "tone", "\"hz\":" + std::to_string(hz));
+}
+
+void EventLog::ToneOff(int64_t timeMs) {
+  if (soundingHz_ == 0) return;
+  soundingHz_ = 0;
+  Write(timeMs, "off");
+}
+
+void EventLog::Run(int64_t timeMs, const std::string& program,
+                   const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& arg : args) line += (line.empty() ? "" : " ") + arg;
+  Write(timeMs, "run", "\"program\":" + JsonString(program) + ",\"line\":" + JsonString(line));
+}
+
+void EventLog::Console(int64_t timeMs, std::string_view text) {
+  Write(timeMs, "console", "\"text\":" + JsonString(text));
+}
+
+void EventLog::Exit(int64_t timeMs, int code) {
+  Write(timeMs, "exit", "\"code\":" + std::to_string(code));
+  Flush();
+}
+
+void LoggingBackend::Tone(uint16_t hz) {
+  log_.Tone(clock_(), hz);
+  inner_.Tone(hz);
+}
+
+void LoggingBackend::ToneOff() {
+  log_.ToneOff(clock_());
+  inner_.ToneOff();
+}
+
+void LoggingBackend::Run(const std::string& program, const std::vector<std::string>& args) {
+  log_.Run(clock_(), program, args);
+  log_.Flush();
+  inner_.Run(program, args);
+}
+
+void LoggingBackend::ConsoleLine(std::string_view text) {
+  log_.Console(clock_(), text);
+  inner_.ConsoleLine(text);
+}
+
+void LoggingBackend::Exit(int code) {
+  log_.Exit(clock_(), code);
+  inner_.Exit(code);
+  // Backends end the program in Exit; this only tells the compiler.
+  std::exit(code);
 }

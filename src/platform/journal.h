@@ -53,13 +53,13 @@ struct Header {
 // at the same point (a wait, the end).
 struct Entry {
   enum Kind : uint8_t {
-    NoKey,    // KeyWaiting: no
-    KeyReady, // KeyWaiting: yes
-    Key,      // NextKey: value is the character (0..255); advanceMs the time it waited for it
-    Clock,    // a read of the time of day: the clock moved on by advanceMs
-    Wait,     // WaitMs(value)
-    Display,  // opening the display: value 1 when it could be had, 0 when not
-    End,      // the program ended with exit code value
+    NoKey,     // KeyWaiting: no
+    KeyReady,  // KeyWaiting: yes
+    Key,       // NextKey: value is the character (0..255); advanceMs the time it waited for it
+    Clock,     // a read of the time of day: the clock moved on by advanceMs
+    Wait,      // WaitMs(value)
+    Display,   // opening the display: value 1 when it could be had, 0 when not
+    End,       // the program ended with exit code value
   } kind = NoKey;
   int32_t value = 0;
   int64_t advanceMs = 0;
@@ -111,8 +111,11 @@ class Reader {
   int64_t LineNumber() const { return line_; }
 
  private:
+  enum class Stage { Opening, Program, Start, Settings, SettingsBytes, Files };
   bool TakeLine(std::string& line);
   Status Fail(std::string why);
+  Stage stage_ = Stage::Opening;
+  size_t settingsWant_ = 0;
   std::string text_;
   size_t pos_ = 0;
   size_t fed_ = 0;
@@ -126,6 +129,9 @@ class Reader {
   size_t unitPos_ = 0;
   std::string fault_;
 };
+
+// The version of this program, as journals name it.
+std::string_view ProgramVersion();
 
 // SHA-256 of bytes, as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(std::string_view bytes);

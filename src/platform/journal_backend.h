@@ -120,7 +120,7 @@ class RecordingBackend final : public Backend {
 };
 
 struct ReplayOptions {
-  // Starts the one line said when the replay cannot go on.
+  // Starts the one line said when the replay cannot go on ("flarnox: game.jnl").
   std::string programName = "flarnox";
 };
 

@@ -17,12 +17,6 @@ namespace {
 constexpr int64_t DayMs = 24 * 3600 * 1000;
 constexpr char FinalFrame[] = "final";
 
-std::string CommandLine(const std::vector<std::string>& args) {
-  std::string line;
-  for (const std::string& arg : args) line += (line.empty() ? "" : " ") + arg;
-  return line;
-}
-
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(HeadlessSetup setup)
@@ -88,31 +82,30 @@ void HeadlessBackend::Pace(int64_t microseconds) {
   CheckLimits();
 }
 
+int64_t HeadlessBackend::PeekClockMs() {
+  return nowMs_ % DayMs;
+}
+
 void HeadlessBackend::Tone(uint16_t hz) {
   waited_ = false;
-  if (hz == soundingHz_) return;
-  soundingHz_ = hz;
-  log_.Write(nowMs_, "tone", "\"hz\":" + std::to_string(hz));
+  log_.Tone(nowMs_, hz);
 }
 
 void HeadlessBackend::ToneOff() {
   waited_ = false;
-  if (soundingHz_ == 0) return;
-  soundingHz_ = 0;
-  log_.Write(nowMs_, "off");
+  log_.ToneOff(nowMs_);
 }
 
 void HeadlessBackend::Run(const std::string& program, const std::vector<std::string>& args) {
   busy_ = true;
   waited_ = false;
-  log_.Write(nowMs_, "run",
-             "\"program\":" + JsonString(program) + ",\"line\":" + JsonString(CommandLine(args)));
+  log_.Run(nowMs_, program, args);
 }
 
 void HeadlessBackend::ConsoleLine(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
-  log_.Write(nowMs_, "console", "\"text\":" + JsonString(text));
+  log_.Console(nowMs_, text);
 }
 
 void HeadlessBackend::Exit(int code) {
@@ -152,12 +145,19 @@ void HeadlessBackend::TakeDueSteps(Moment moment) {
 }
 
 void HeadlessBackend::WaitingForKey() {
+  if (setup_.replay) return;
   TakeDueSteps(Moment::KeyWait);
-  // A game that waits for a key the script will never type would wait for ever.
-  if (BufferedKeys() == 0 && nextStep_ == setup_.script.steps.size()) End(ScriptEndCode);
+  // A game that waits for a key the script will never type would wait for
+  // ever. It ends through the installed backend, so that a recording of the
+  // run ends where the run did.
+  if (BufferedKeys() == 0 && nextStep_ == setup_.script.steps.size()) {
+    CurrentBackend().Exit(ScriptEndCode);
+  }
 }
 
 void HeadlessBackend::CheckLimits() {
+  // A journal is finite: its replay ends where it does.
+  if (setup_.replay) return;
   if (nowMs_ - setup_.startMs > setup_.maxMs) {
     Stop("stopped after " + std::to_string(setup_.maxMs) + " ms of virtual time (--max-ms)");
   }
@@ -169,7 +169,7 @@ void HeadlessBackend::CheckLimits() {
 
 void HeadlessBackend::Stop(const std::string& why) {
   std::fprintf(stderr, "flarnox-headless: %s\n", why.c_str());
-  End(ScriptEndCode);
+  CurrentBackend().Exit(ScriptEndCode);
 }
 
 void HeadlessBackend::WriteFrame(const std::string& name) {

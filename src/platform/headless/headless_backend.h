@@ -26,6 +26,9 @@ struct HeadlessSetup {
   // game was made for: a run in which no virtual time passes (computer
   // players whose every shell is pinned to a wall) still ends.
   int64_t maxWorkMs = 60 * 60 * 1000;
+  // A journal's player answers the game: no script, and the clock is where
+  // the replay says.
+  bool replay = false;
 };
 
 class HeadlessBackend : public Backend {
@@ -48,6 +51,8 @@ class HeadlessBackend : public Backend {
   void BlockForKey() override;
   void Wait(int ms) override;
   int64_t TimeOfDayMs() override;
+  int64_t PeekClockMs() override;
+  void ReplayClock(int64_t gameMs) override { nowMs_ = gameMs; }
   void Pace(int64_t microseconds) override;
   void Tone(uint16_t hz) override;
   void ToneOff() override;
@@ -91,7 +96,6 @@ class HeadlessBackend : public Backend {
   // for a key.
   bool waited_ = false;
   int64_t workUs_ = 0;
-  uint16_t soundingHz_ = 0;
   // A frame or the log could not be written: the run ends with 73.
   bool outputFailed_ = false;
 };

@@ -57,8 +57,14 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
-    constexpr std::array<std::string_view, 7> Valued{"--dir",   "--keys",   "--frames",     "--log",
-                                                     "--clock", "--max-ms", "--max-work-ms"};
+    if (name == "--force") {
+      if (value) return fault("--force takes no value");
+      options.force = true;
+      continue;
+    }
+    constexpr std::array<std::string_view, 9> Valued{"--dir",         "--keys",   "--frames",
+                                                     "--log",         "--clock",  "--max-ms",
+                                                     "--max-work-ms", "--record", "--replay"};
     bool known = false;
     for (std::string_view option : Valued) known = known || name == option;
     if (!known) return fault("unknown argument '" + args[i] + "'");
@@ -83,19 +89,27 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
       if (!limit)
         return fault(name + " wants a number of milliseconds from 1, not '" + *value + "'");
       (name == "--max-ms" ? options.maxMs : options.maxWorkMs) = *limit;
+    } else if (name == "--record" || name == "--replay") {
+      if (value->empty()) return fault(name + " needs a file name");
+      (name == "--record" ? options.recordPath : options.replayPath) = *value;
     } else {
       const auto clock = ParseClock(*value);
       if (!clock) return fault("--clock wants HH:MM:SS, not '" + *value + "'");
       options.startMs = *clock;
     }
   }
+  if (!options.replayPath.empty() && (!options.keys.empty() || !options.recordPath.empty())) {
+    return fault("--replay plays a journal: it takes no --keys or --record");
+  }
+  if (options.force && options.replayPath.empty()) return fault("--force is for --replay");
   return parsed;
 }
 
 const char RunnerUsage[] =
     "Usage: flarnox-headless [--dir DIR] [--keys SCRIPT | --keys @FILE] [--frames DIR]\n"
     "                        [--log FILE] [--clock HH:MM:SS] [--max-ms MS]\n"
-    "                        [--max-work-ms MS]\n"
+    "                        [--max-work-ms MS] [--record FILE]\n"
+    "       flarnox-headless --replay FILE [--force] [--dir DIR] [--frames DIR] [--log FILE]\n"
     "Runs the game without a window on a virtual clock, typing the keys of a\n"
     "script. The same arguments and files give the same frames and log, byte for\n"
     "byte.\n"
@@ -116,6 +130,10 @@ const char RunnerUsage[] =
     "                    hour): a run in which no virtual time passes (computer\n"
     "                    players whose every shell a huge wind pins to a wall)\n"
     "                    ends too\n"
+    "  --record FILE     write a journal of the run (docs/REPLAYS.md)\n"
+    "  --replay FILE     play a journal instead of a script, as fast as it goes;\n"
+    "                    the limits do not apply\n"
+    "  --force           play a journal recorded with other files\n"
     "  --help            this text\n"
     "Exit: the game's code when it ends; 99 when it waits for the keyboard after\n"
     "the script is used up, or when a limit stops it (one line on stderr says\n"
@@ -123,4 +141,6 @@ const char RunnerUsage[] =
     "66 for a script file or game directory that cannot be read or a script\n"
     "that is not a regular file, 73 when a frame or the log cannot be written\n"
     "whole (a full disk too); 128 + N when ended by signal N (130 for SIGINT,\n"
-    "143 for SIGTERM).\n";
+    "143 for SIGTERM); for a replay 80 for a malformed journal, 81 for one that\n"
+    "ends before the game, 82 for other files than the recording's, 83 for a\n"
+    "journal that does not fit the game.\n";

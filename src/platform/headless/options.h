@@ -19,6 +19,10 @@ struct RunnerOptions {
   // Limits of a run: virtual time, and the game's drawing work.
   int64_t maxMs = 10 * 60 * 1000;
   int64_t maxWorkMs = 60 * 60 * 1000;
+  // A journal written of the run, or played instead of a script.
+  std::string recordPath;
+  std::string replayPath;
+  bool force = false;
   bool help = false;
 };
 

@@ -175,8 +175,12 @@ void SdlBackend::BlockForKey() {
   }
 }
 
+void SdlBackend::StartReplay(int speed) {
+  replaySpeed_ = std::max(speed, 1);
+}
+
 void SdlBackend::Wait(int ms) {
-  pacer_.Advance(int64_t{ms} * 1000, WallMicros());
+  pacer_.Advance(int64_t{ms} * 1000 / std::max(replaySpeed_, 1), WallMicros());
   DrawingDone();
   SleepUntilCaughtUp();
 }
@@ -186,9 +190,33 @@ int64_t SdlBackend::TimeOfDayMs() {
   return LocalTimeOfDayMs();
 }
 
+int64_t SdlBackend::PeekClockMs() {
+  return LocalTimeOfDayMs();
+}
+
+void SdlBackend::ReplayClock(int64_t gameMs) {
+  if (!replayClockSet_) {
+    replayClockSet_ = true;
+    replayStartMs_ = gameMs;
+    replayStartUs_ = WallMicros();
+    return;
+  }
+  const int64_t dueUs =
+      replayStartUs_ + (gameMs - replayStartMs_) * 1000 / std::max(replaySpeed_, 1);
+  for (;;) {
+    PumpEvents();
+    PresentChanges(false);
+    const int64_t ahead = dueUs - WallMicros();
+    if (ahead <= 0) return;
+    SDL_Delay(static_cast<Uint32>((std::min(ahead, LongestSleepUs) + 999) / 1000));
+  }
+}
+
 void SdlBackend::Pace(int64_t microseconds) {
   DrawingDone();
-  if (pacer_.Advance(microseconds, WallMicros())) SleepUntilCaughtUp();
+  if (pacer_.Advance(microseconds / std::max(replaySpeed_, 1), WallMicros())) {
+    SleepUntilCaughtUp();
+  }
 }
 
 void SdlBackend::Tone(uint16_t hz) {
@@ -243,13 +271,15 @@ void SdlBackend::Exit(int code) {
 }
 
 void SdlBackend::Handle(const SDL_Event& event) {
+  // Through the installed backend, so that a recording ends here too.
+  if (event.type == SDL_QUIT) CurrentBackend().Exit(0);
   switch (event.type) {
-    case SDL_QUIT:
-      Exit(0);
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (IsFullscreenToggle(key.sym, key.mod)) {
         if (event.key.repeat == 0 && display_) display_->ToggleFullscreen();
+      } else if (replaySpeed_ > 0) {
+        if (key.sym == SDLK_ESCAPE) Exit(0);
       } else if (const auto pcKey = TranslateKey(key.sym, key.mod)) {
         PushKey(pcKey->ch, pcKey->scan);
       }

@@ -33,12 +33,18 @@ class SdlBackend final : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
+  // A replay plays in the window: keys typed are not the game's, Esc ends
+  // the program, and the game runs speed times as fast as it was recorded.
+  void StartReplay(int speed);
+
   bool OpenDisplay() override;
   void ShowText() override;
   void Look() override;
   void BlockForKey() override;
   void Wait(int ms) override;
   int64_t TimeOfDayMs() override;
+  int64_t PeekClockMs() override;
+  void ReplayClock(int64_t gameMs) override;
   void Pace(int64_t microseconds) override;
   void Tone(uint16_t hz) override;
   void ToneOff() override;
@@ -72,6 +78,12 @@ class SdlBackend final : public Backend {
   int64_t lastPresentUs_ = INT64_MIN / 2;
   int64_t lastCompareUs_ = INT64_MIN / 2;
   int64_t lastPumpUs_ = INT64_MIN / 2;
+
+  // 0 unless a replay plays; the game clock and wall clock where it began.
+  int replaySpeed_ = 0;
+  bool replayClockSet_ = false;
+  int64_t replayStartMs_ = 0;
+  int64_t replayStartUs_ = 0;
 
   int idlePolls_ = 0;
   int64_t idleSinceUs_ = 0;
