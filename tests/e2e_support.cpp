@@ -100,6 +100,19 @@ fs::path CopyGame(const fs::path& dir, const std::string& name) {
   return game;
 }
 
+void SetSetting(const fs::path& game, int row, const std::string& numbers) {
+  const std::string bytes = ReadFile(game / "flarnox3.dat");
+  std::string changed;
+  size_t start = 0;
+  for (int line = 0; start < bytes.size(); ++line) {
+    size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    changed += (line == 2 * row - 1 ? numbers : bytes.substr(start, end - start)) + "\r\n";
+    start = end + 2;
+  }
+  WriteFile(game / "flarnox3.dat", changed);
+}
+
 HeadlessRun RunHeadless(const fs::path& game, const std::string& keys, const fs::path& dir,
                         const std::string& name, const std::string& clock) {
   HeadlessRun run;

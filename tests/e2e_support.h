@@ -92,6 +92,10 @@ class ChildProcess {
   bool ended_ = false;
 };
 
+// Sets the numbers line ("MIN MAX VALUE") of setting row (from 1) in the
+// game directory's settings file.
+void SetSetting(const fs::path& game, int row, const std::string& numbers);
+
 // The exit code of a shell command.
 int Shell(const std::string& command);
 

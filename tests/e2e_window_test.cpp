@@ -305,3 +305,97 @@ TEST_F(WindowTest, EndingTheGameDuringAClipEndsTheClipPlayerAndAllItStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A match played by hand in the window against DavuDedE, recorded with its
+// event log and last frame, then replayed without a window: the replay is the
+// game that was played, to the byte.
+TEST_F(WindowTest, AMatchPlayedInTheWindowReplaysHeadlessToTheByte) {
+  const path game = e2e::CopyGame(temp_.path(), "window");
+  e2e::SetSetting(game, 2, "0 6 6");  // DavuDedE at its best ends the round soon
+  e2e::SetSetting(game, 4, "1 99 1");
+  const path journal = temp_.path() / "match.jnl";
+  const path log = temp_.path() / "window.jsonl";
+  const path frames = temp_.path() / "window-frames";
+  e2e::ChildProcess flarnox(
+      {(e2e::BinaryDir / "flarnox").string(), "--record", journal.string(), "--log", log.string(),
+       "--frames", frames.string()},
+      game,
+      {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(flarnox.Started());
+  const path idFile = temp_.path() / "window-id";
+  ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
+                          idFile.string() + "'"),
+            0);
+  window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+  ASSERT_FALSE(window_.empty());
+
+  // The human opens the prompt and fires at once, turn after turn, until the
+  // round summary's clip says the match is over.
+  Press("Return");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  bool over = false;
+  while (!over && std::chrono::steady_clock::now() < deadline) {
+    Press("space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Press("Up Up Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    over = e2e::ReadFile(log).find("game$ove") != std::string::npos;
+  }
+  ASSERT_TRUE(over) << "the match did not end";
+  int exitCode = -1;
+  for (int press = 0; press < 20 && exitCode == -1; ++press) {
+    Press("Escape");
+    exitCode = flarnox.WaitExit(1000);
+  }
+  ASSERT_EQ(exitCode, 0);
+
+  const path replayFrames = temp_.path() / "replay-frames";
+  const path replayLog = temp_.path() / "replay.jsonl";
+  ASSERT_EQ(e2e::Shell("cd '" + game.string() + "' && '" +
+                       (e2e::BinaryDir / "flarnox-headless").string() + "' --replay '" +
+                       journal.string() + "' --frames '" + replayFrames.string() + "' --log '" +
+                       replayLog.string() + "' >/dev/null"),
+            0);
+  const std::string windowLog = e2e::ReadFile(log);
+  EXPECT_NE(windowLog.find("\"ev\":\"run\""), std::string::npos) << windowLog;
+  EXPECT_EQ(e2e::ReadFile(replayLog), windowLog);
+  const std::string finalFrame = e2e::ReadFile(frames / "final.png");
+  EXPECT_FALSE(finalFrame.empty());
+  EXPECT_TRUE(e2e::ReadFile(replayFrames / "final.png") == finalFrame)
+      << "the replay's last frame differs from the window's";
+}
+
+// A headless run recorded and replayed in the window at its pace: the window
+// shows the run's frame where the run held still for 20 s.
+TEST_F(WindowTest, AHeadlessRecordingReplaysInTheWindow) {
+  const path game = e2e::CopyGame(temp_.path(), "game");
+  const path journal = temp_.path() / "run.jnl";
+  const path frames = temp_.path() / "run";
+  ASSERT_EQ(e2e::Shell("cd '" + game.string() + "' && '" +
+                       (e2e::BinaryDir / "flarnox-headless").string() +
+                       "' --keys 'Enter Space Up Up Enter Space snap:held wait:20000 Esc Esc Esc "
+                       "Esc' --record '" +
+                       journal.string() + "' --frames '" + frames.string() + "' >/dev/null"),
+            0);
+  e2e::Picture held;
+  ASSERT_TRUE(e2e::ReadPng(frames / "held.png", held));
+
+  e2e::ChildProcess flarnox(
+      {(e2e::BinaryDir / "flarnox").string(), "--replay", journal.string()}, game,
+      {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(flarnox.Started());
+  const path idFile = temp_.path() / "window-id";
+  ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
+                          idFile.string() + "'"),
+            0);
+  window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+  ASSERT_FALSE(window_.empty());
+  EXPECT_EQ(AwaitFrame(held, Everywhere, 30000), "") << "the held frame of the recording";
+  // Esc leaves a replay at once.
+  Press("Escape");
+  EXPECT_EQ(flarnox.WaitExit(5000), 0);
+}
+
+}  // namespace

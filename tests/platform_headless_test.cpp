@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/console.h"
-#include "platform/headless/png_frame.h"
+#include "platform/png_frame.h"
 #include "platform_headless_fixture.h"
 
 TEST_F(HeadlessTest, TypesOneKeyAtATimeWhenTheGameWaitsForOne) {

@@ -16,7 +16,7 @@
 #include "core/helpers.h"
 #include "core/settings_table.h"
 #include "platform/backend.h"
-#include "platform/headless/png_frame.h"
+#include "platform/png_frame.h"
 #include "platform/surface.h"
 #include "shell/startup.h"
 #include "shipped_settings.h"

@@ -1,6 +1,10 @@
 #include "platform/event_log.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "platform/png_frame.h"
+#include "platform/surface.h"
 
 std::string JsonString(std::string_view s) {
   constexpr char Hex[] = "0123456789abcdef";
@@ -110,6 +114,11 @@ void LoggingBackend::ConsoleLine(std::string_view text) {
 }
 
 void LoggingBackend::Exit(int code) {
+  if (!framesDir_.empty()) {
+    const std::string path = framesDir_ + "/final.png";
+    if (!WriteFramePng(path, Screen))
+      std::fprintf(stderr, "flarnox: cannot write %s\n", path.c_str());
+  }
   log_.Exit(clock_(), code);
   inner_.Exit(code);
   // Backends end the program in Exit; this only tells the compiler.

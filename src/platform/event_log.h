@@ -41,11 +41,14 @@ class EventLog {
 };
 
 // Logs what the game does on a backend that keeps no log of its own (the
-// window), at the time a clock gives (the journal's game clock).
+// window), at the time a clock gives (the journal's game clock), and writes
+// the last frame as framesDir/final.png when the program ends (none when
+// framesDir is empty), as the headless runner does.
 class LoggingBackend final : public Backend {
  public:
-  LoggingBackend(Backend& inner, EventLog& log, std::function<int64_t()> clock)
-      : inner_(inner), log_(log), clock_(std::move(clock)) {}
+  LoggingBackend(Backend& inner, EventLog& log, std::function<int64_t()> clock,
+                 std::string framesDir = {})
+      : inner_(inner), log_(log), clock_(std::move(clock)), framesDir_(std::move(framesDir)) {}
 
   bool OpenDisplay() override { return inner_.OpenDisplay(); }
   void ShowText() override { inner_.ShowText(); }
@@ -69,4 +72,5 @@ class LoggingBackend final : public Backend {
   Backend& inner_;
   EventLog& log_;
   std::function<int64_t()> clock_;
+  std::string framesDir_;
 };

@@ -84,7 +84,8 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     if (directory_.empty()) Refuse(OutputRefused, fault2);
     privateDirectory_ = true;
     installed_ = player_.get();
-  } else if (!options_.recordPath.empty() || !options_.logPath.empty()) {
+  } else if (!options_.recordPath.empty() || !options_.logPath.empty() ||
+             !options_.framesDir.empty()) {
     if (!options_.recordPath.empty()) {
       sink_ = FileSink::Create(options_.recordPath);
       if (!sink_) Refuse(OutputRefused, "cannot write the journal " + options_.recordPath);
@@ -95,16 +96,21 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
                                                    options_.recording);
     installed_ = recorder_.get();
   }
-  if (!options_.logPath.empty()) {
-    if (!log_.Open(options_.logPath))
+  if (!options_.logPath.empty() || !options_.framesDir.empty()) {
+    if (!log_.Open(options_.logPath)) {
       Refuse(OutputRefused, "cannot write the log " + options_.logPath);
+    }
+    std::error_code fault;
+    if (!options_.framesDir.empty()) std::filesystem::create_directories(options_.framesDir, fault);
+    if (fault) Refuse(OutputRefused, "cannot make the frames directory " + options_.framesDir);
     std::function<int64_t()> clock;
     if (player_) {
       clock = [this] { return player_->GameClockMs(); };
     } else {
       clock = [this] { return recorder_->GameClockMs(); };
     }
-    logger_ = std::make_unique<LoggingBackend>(*installed_, log_, std::move(clock));
+    logger_ =
+        std::make_unique<LoggingBackend>(*installed_, log_, std::move(clock), options_.framesDir);
     installed_ = logger_.get();
   }
 }

@@ -21,6 +21,8 @@ struct JournalOptions {
   bool force = false;
   // An event log kept here, for a machine that keeps none itself; empty for none.
   std::string logPath;
+  // Where that machine's last frame goes as final.png (made when missing).
+  std::string framesDir;
   RecordingOptions recording;
 };
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/headless/options.h"
-#include "platform/headless/png_frame.h"
+#include "platform/png_frame.h"
 #include "platform/stop_signals.h"
 #include "platform/surface.h"
 

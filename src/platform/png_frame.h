@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/backend_only.h"
 #include "platform/surface.h"
 
 // False when the file cannot be written.

@@ -1,4 +1,4 @@
-#include "platform/headless/png_frame.h"
+#include "platform/png_frame.h"
 
 #include <png.h>
 
