@@ -209,6 +209,13 @@ std::string Writer::HeaderText(const Header& header) {
 }
 
 std::string Writer::Add(const Entry& entry) {
+  // The end stands on a line of its own.
+  if (entry.kind == Entry::End || (!unit_.empty() && unit_.front().kind == Entry::End)) {
+    std::string text = Drain();
+    unit_ = {entry};
+    count_ = 1;
+    return text;
+  }
   if (unit_.empty()) {
     unit_ = {entry};
     count_ = 1;
