@@ -317,6 +317,14 @@ Reader::Status Reader::ReadHeader() {
   if (!fault_.empty()) return Status::Bad;
   std::string line;
   while (!headerDone_) {
+    if (stage_ == Stage::Opening) {
+      // Anything that does not begin as a journal is known at once.
+      const std::string_view start = std::string_view(text_).substr(pos_, Magic.size());
+      if (!Magic.starts_with(start)) {
+        ++line_;
+        return Fail("not a Flarnox journal");
+      }
+    }
     if (!TakeLine(line)) {
       if (!fault_.empty()) return Status::Bad;
       if (closed_) {

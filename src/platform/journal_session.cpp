@@ -65,6 +65,12 @@ std::string Joined(const std::vector<std::string>& names) {
 JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     : options_(options), installed_(&machine), directory_(options.gameDir) {
   if (!options_.replayPath.empty()) {
+    std::error_code error;
+    if (std::filesystem::file_size(options_.replayPath, error) > journal::MaxJournalBytes &&
+        !error) {
+      Refuse(JournalBad, options_.replayPath + ": the journal is larger than " +
+                             std::to_string(journal::MaxJournalBytes >> 20) + " MiB");
+    }
     source_ = FileSource::Open(options_.replayPath);
     if (!source_) Refuse(InputMissing, "cannot read the journal " + options_.replayPath);
     player_ = std::make_unique<ReplayBackend>(
