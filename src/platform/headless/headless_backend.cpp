@@ -169,7 +169,10 @@ void HeadlessBackend::CheckLimits() {
 
 void HeadlessBackend::Stop(const std::string& why) {
   std::fprintf(stderr, "flarnox-headless: %s\n", why.c_str());
+  // Through the installed backend, so that a recording ends here too.
   CurrentBackend().Exit(ScriptEndCode);
+  // Exit never returns; this only tells the compiler.
+  std::exit(ScriptEndCode);
 }
 
 void HeadlessBackend::WriteFrame(const std::string& name) {
