@@ -198,8 +198,9 @@ journal::Entry ReplayBackend::Take(Entry::Kind kind, std::string_view asked) {
     Stop(JournalBad, reader_.Fault());
   }
   // The recording ended there from outside the game (its window closed, its
-  // script ran out): so does the replay.
-  if (entry.kind == Entry::End && kind != Entry::End) inner_.Exit(entry.value);
+  // script ran out): so does the replay, through the installed backend as the
+  // recording did, so that a log kept around the player sees the end.
+  if (entry.kind == Entry::End && kind != Entry::End) CurrentBackend().Exit(entry.value);
   const bool fits = entry.kind == kind || (kind == Entry::NoKey && entry.kind == Entry::KeyReady);
   if (!fits) {
     Stop(JournalAstray, "line " + std::to_string(reader_.LineNumber()) + ": the game " +
