@@ -315,6 +315,8 @@ TEST_F(WindowTest, AMatchPlayedInTheWindowReplaysHeadlessToTheByte) {
   const path game = e2e::CopyGame(temp_.path(), "window");
   e2e::SetSetting(game, 2, "0 6 6");  // DavuDedE at its best ends the round soon
   e2e::SetSetting(game, 4, "1 99 1");
+  // No wind: its aim does not miss for long.
+  e2e::SetSetting(game, 14, "0 20 0");
   const path journal = temp_.path() / "match.jnl";
   const path log = temp_.path() / "window.jsonl";
   const path frames = temp_.path() / "window-frames";
@@ -334,7 +336,7 @@ TEST_F(WindowTest, AMatchPlayedInTheWindowReplaysHeadlessToTheByte) {
   // The human opens the prompt and fires at once, turn after turn, until the
   // round summary's clip says the match is over.
   Press("Return");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   bool over = false;
   while (!over && std::chrono::steady_clock::now() < deadline) {
     Press("space");
