@@ -12,28 +12,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
+#include "child_process.h"
 #include "core/settings_table.h"
 #include "files_temp_dir.h"
 #include "platform/backend.h"
 #include "settings/settings_file.h"
 
 namespace {
-
-bool IsWriteErrorLine(const std::string& line) {
-  const std::string head = "Runtime error 101 at ";
-  if (line.size() != head.size() + 11 || !line.starts_with(head) || !line.ends_with(".\n")) {
-    return false;
-  }
-  for (size_t i = 0; i < 9; ++i) {
-    const char c = line[head.size() + i];
-    const bool fits = i == 4 ? c == ':' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    if (!fits) return false;
-  }
-  return true;
-}
 
 // The largest table: 100 rows of 20-character labels and the widest numbers,
 // 4400 bytes, more than one buffer of the C library's file output.
@@ -46,39 +35,9 @@ void FillWidestTable() {
 }
 constexpr int WidestTableBytes = MaxSettings * (20 + 2 + 20 + 2);
 
-struct SaveOutcome {
-  int exitCode = -1;
-  std::string said;
-};
-
-// Saves in a child process, which the error stop ends; what it writes to the
-// console comes back through a pipe, which no file size limit cuts short.
-template <typename Prepare>
-SaveOutcome SaveInChild(Prepare prepare) {
-  int said[2];
-  if (pipe(said) != 0) return {};
-  std::fflush(nullptr);
-  const pid_t saver = fork();
-  if (saver == 0) {
-    close(said[0]);
-    InstallBackend(nullptr);
-    prepare();
-    dup2(said[1], STDOUT_FILENO);
-    SaveSettings();
-    std::fflush(stdout);
-    _exit(0);
-  }
-  close(said[1]);
-  SaveOutcome outcome;
-  char chunk[256];
-  for (ssize_t n; (n = read(said[0], chunk, sizeof chunk)) > 0;) {
-    outcome.said.append(chunk, static_cast<size_t>(n));
-  }
-  close(said[0]);
-  int status = 0;
-  waitpid(saver, &status, 0);
-  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-  return outcome;
+// Saves in a child process, which the error stop ends.
+ChildOutcome SaveInChild(const std::function<void()>& prepare) {
+  return RunInChild(prepare, SaveSettings);
 }
 
 void LimitFileSize(rlim_t bytes) {
@@ -110,15 +69,15 @@ TEST_F(DiskFullTest, SaveCutOffAtAnyByteStopsWith101AndKeepsTheOldFile) {
   // library's 4096-byte buffer, and one byte short of the whole table.
   for (rlim_t cut : {0, 1, 21, 22, 23, 43, 44, 45, 2047, 4095, 4096, 4097, 4399}) {
     SCOPED_TRACE("room for " + std::to_string(cut) + " bytes");
-    const SaveOutcome outcome = SaveInChild([cut] { LimitFileSize(cut); });
+    const ChildOutcome outcome = SaveInChild([cut] { LimitFileSize(cut); });
     EXPECT_EQ(outcome.exitCode, 101);
-    EXPECT_TRUE(IsWriteErrorLine(outcome.said)) << outcome.said;
+    EXPECT_TRUE(IsErrorStop(outcome.said, 101)) << outcome.said;
     ExpectOldFileKept();
   }
 }
 
 TEST_F(DiskFullTest, SaveWithRoomForExactlyTheTableSucceeds) {
-  const SaveOutcome outcome = SaveInChild([] { LimitFileSize(WidestTableBytes); });
+  const ChildOutcome outcome = SaveInChild([] { LimitFileSize(WidestTableBytes); });
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.said, "");
   EXPECT_EQ(std::filesystem::file_size("flarnox3.dat"), static_cast<uintmax_t>(WidestTableBytes));
@@ -154,9 +113,9 @@ int SaveOnFullDisk(const std::string& old) {
     while (filler.write(block.data(), block.size()) && filler.flush()) {
     }
   }
-  const SaveOutcome outcome = SaveInChild([] {});
+  const ChildOutcome outcome = SaveInChild([] {});
   if (outcome.exitCode == 0) return NotStopped;
-  if (outcome.exitCode != 101 || !IsWriteErrorLine(outcome.said)) {
+  if (outcome.exitCode != 101 || !IsErrorStop(outcome.said, 101)) {
     std::fprintf(stderr, "exit %d, said: %s\n", outcome.exitCode, outcome.said.c_str());
     return WrongStop;
   }

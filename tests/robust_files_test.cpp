@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,9 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 
+#include "child_process.h"
 #include "core/settings_table.h"
 #include "e2e_support.h"
 #include "files_temp_dir.h"
@@ -35,47 +34,19 @@ constexpr gid_t NoGroup = 65534;
 constexpr const char* OldTable = "Old\r\n1 2 3\r\n";
 constexpr const char* NewTable = "New\r\n4 5 6\r\n";
 
-struct Outcome {
-  int exitCode = -1;  // -1 when ended by a signal, such as the watchdog's
-  std::string said;
-};
-
-bool IsErrorStop(const std::string& said, int code) {
-  return std::regex_match(said, std::regex("Runtime error " + std::to_string(code) +
-                                           " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n"));
-}
-
 // Runs act in a child process, as the player when asked, with a watchdog
-// that ends it after the given seconds; what it writes to the console comes back.
-Outcome InChild(bool asPlayer, const std::function<void()>& act, unsigned watchdogSeconds = 10) {
-  int said[2];
-  if (pipe(said) != 0) return {};
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(said[0]);
-    alarm(watchdogSeconds);
-    if (asPlayer && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0)) {
-      _exit(120);
-    }
-    InstallBackend(nullptr);
-    dup2(said[1], STDOUT_FILENO);
-    act();
-    std::fflush(stdout);
-    _exit(0);
-  }
-  close(said[1]);
-  Outcome outcome;
-  char chunk[256];
-  for (ssize_t n; (n = read(said[0], chunk, sizeof chunk)) > 0;) {
-    outcome.said.append(chunk, static_cast<size_t>(n));
-  }
-  close(said[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-  return outcome;
+// that ends it after the given seconds.
+ChildOutcome InChild(bool asPlayer, const std::function<void()>& act,
+                     unsigned watchdogSeconds = 10) {
+  return RunInChild(
+      [asPlayer, watchdogSeconds] {
+        alarm(watchdogSeconds);
+        if (asPlayer && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0)) {
+          _exit(120);
+        }
+      },
+      act);
 }
 
 void SaveNewTable() {
@@ -114,7 +85,7 @@ class SaveTest : public GameDirectoryTest {
 TEST_F(SaveTest, AFileThePlayerMayNotWriteStopsWith5AndStaysAsItWas) {
   WriteFile("flarnox3.dat", OldTable);
   fs::permissions("flarnox3.dat", fs::perms(0444));
-  const Outcome outcome = InChild(true, SaveNewTable);
+  const ChildOutcome outcome = InChild(true, SaveNewTable);
   EXPECT_EQ(outcome.exitCode, 5);
   EXPECT_TRUE(IsErrorStop(outcome.said, 5)) << outcome.said;
   EXPECT_EQ(ReadFile("flarnox3.dat"), OldTable);
@@ -131,7 +102,7 @@ TEST_F(SaveTest, ALinkIsFollowedAndItsTargetWrittenWithItsModeKept) {
     ASSERT_EQ(chown("elsewhere/mine.dat", Nobody, NoGroup), 0);
   }
   fs::create_symlink("elsewhere/mine.dat", "flarnox3.dat");
-  const Outcome outcome = InChild(true, SaveNewTable);
+  const ChildOutcome outcome = InChild(true, SaveNewTable);
   EXPECT_EQ(outcome.exitCode, 0) << outcome.said;
   EXPECT_TRUE(fs::is_symlink("flarnox3.dat"));
   EXPECT_EQ(ReadFile("elsewhere/mine.dat"), NewTable);
@@ -175,7 +146,7 @@ TEST_F(SaveTest, AFolderThePlayerMayNotWriteInStillLetsTheFileBeRewritten) {
   WriteFile("locked/flarnox3.dat", OldTable);
   fs::permissions("locked/flarnox3.dat", fs::perms(0666));
   fs::permissions("locked", fs::perms(0555));
-  const Outcome outcome = InChild(true, [] {
+  const ChildOutcome outcome = InChild(true, [] {
     if (chdir("locked") != 0) _exit(121);
     SaveNewTable();
   });
@@ -202,7 +173,7 @@ TEST_F(SaveTest, WhateverLiesAtTheNewFilesNameIsNeverFollowed) {
     WriteFile("flarnox3.dat", OldTable);
     WriteFile("victim", "the player's own file");
     leftover.make();
-    const Outcome outcome = InChild(false, SaveNewTable);
+    const ChildOutcome outcome = InChild(false, SaveNewTable);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.said;
     EXPECT_EQ(ReadFile("flarnox3.dat"), NewTable);
     EXPECT_EQ(ReadFile("victim"), "the player's own file");
@@ -223,7 +194,7 @@ TEST_F(SaveTest, NotAFileInPlaceOfTheSettingsStopsTheSaveWith5) {
     SCOPED_TRACE(kind.what);
     fs::remove_all("flarnox3.dat");
     kind.make();
-    const Outcome outcome = InChild(false, SaveNewTable);
+    const ChildOutcome outcome = InChild(false, SaveNewTable);
     EXPECT_EQ(outcome.exitCode, 5);
     EXPECT_TRUE(IsErrorStop(outcome.said, 5)) << outcome.said;
     EXPECT_EQ(OtherEntries(".", {"flarnox3.dat"}), std::vector<std::string>{});
@@ -244,7 +215,7 @@ TEST_F(SaveTest, ReloadingFromAPipeADeviceOrAFolderStopsWith2AtOnce) {
     SCOPED_TRACE(kind.what);
     fs::remove_all("flarnox3.dat");
     kind.make();
-    const Outcome outcome = InChild(false, [] { LoadSettings(); });
+    const ChildOutcome outcome = InChild(false, [] { LoadSettings(); });
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_TRUE(IsErrorStop(outcome.said, 2)) << outcome.said;
   }
@@ -273,7 +244,7 @@ TEST_F(SaveTest, ANumberOfAnyLengthIsReadInLittleMemory) {
       for (size_t written = 0; written < Digits; written += block.size()) file << block;
       file << c.last << " 1 2\r\n";
     }
-    const Outcome outcome = InChild(
+    const ChildOutcome outcome = InChild(
         false,
         [] {
           const long before = PeakKilobytes();
