@@ -9,6 +9,7 @@
 # STARTS (5) sets how many starts are timed, WINDOW_S (10) the seconds of each
 # idle measurement.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$FLARNOX_ROOT/scripts/measure_common.sh"
 install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool procps valgrind
 BUILD_DIR=${BUILD_DIR:-$FLARNOX_ROOT/build-release}
 build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DFLARNOX_WERROR=ON
@@ -17,23 +18,7 @@ GAME_ENV=("$@")
 STARTS=${STARTS:-5}
 WINDOW_S=${WINDOW_S:-10}
 TICKS=$(getconf CLK_TCK)
-WORK=$(mktemp -d)
-XVFB_PID=
-GAME_PID=
-cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# A display number nobody holds.
-DISPLAY_NUMBER=90
-while [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_display
 
 cp -r "$BUILD_DIR/game/." "$WORK/"
 cd "$WORK" || exit 1

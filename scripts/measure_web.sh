@@ -6,26 +6,12 @@
 # come from the browser test, which also reports the page's size and its time
 # to the title.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$FLARNOX_ROOT/scripts/measure_common.sh"
 install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool faketime python3
 configure "$FLARNOX_ROOT/build"
 cmake --build "$FLARNOX_ROOT/build" -j "$JOBS" --target flarnox flarnox-headless remac game_dir
 
-WORK=$(mktemp -d)
-XVFB_PID=
-GAME_PID=
-cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-DISPLAY_NUMBER=90
-while [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_display
 
 # The browser test's settings, saved the way it saves them.
 cp -r "$FLARNOX_ROOT/build/game/." "$WORK/"
