@@ -13,50 +13,21 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
-#include "platform/backend.h"
+#include "platform/sleepless_backend.h"
 #include "platform/surface.h"
 #include "shell/startup.h"
 #include "shipped_settings.h"
 
 namespace bench {
 
-constexpr int64_t Noon = 12 * 3600 * 1000;
-
-// A player at the keyboard who answers every wait with Space (the "Press
-// Space" prompt waits) and every blocking key read with Esc (the last round
-// summary's " Press ESC ").
-class Machine final : public QuietBackend {
+// A player at the keyboard who answers every wait with Space and every
+// blocking key read with Esc (the last round summary's " Press ESC ").
+class Machine final : public SleeplessBackend {
  public:
-  Machine() {
-    InstallBackend(this);
-    ClearKeyBuffer();
-  }
-  ~Machine() override {
-    ClearKeyBuffer();
-    InstallBackend(nullptr);
-  }
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
-
   int64_t looks = 0;
-
-  void RestartClock() {
-    nowUs_ = Noon * 1000;
-    ClearKeyBuffer();
-  }
 
   // The computer player looks at the keyboard once per trial flight.
   void Look() override { ++looks; }
-  void BlockForKey() override { PushKey(27, 0); }
-  void Wait(int ms) override {
-    nowUs_ += int64_t{ms} * 1000;
-    if (BufferedKeys() == 0) PushKey(' ', 0);
-  }
-  int64_t TimeOfDayMs() override { return nowUs_ / 1000 % (24 * 3600 * 1000); }
-  void Pace(int64_t microseconds) override { nowUs_ += microseconds; }
-
- private:
-  int64_t nowUs_ = Noon * 1000;
 };
 
 // Blank pictures of the shipped sizes: drawing them costs what the real ones do.

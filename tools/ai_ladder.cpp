@@ -23,6 +23,7 @@
 #include "core/settings_table.h"
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/sleepless_backend.h"
 #include "platform/surface.h"
 #include "settings/settings_file.h"
 #include "shell/startup.h"
@@ -34,28 +35,13 @@ constexpr int LevelCount = 6;
 // A round that has gone on this long is given up (Esc): the two may never hit.
 constexpr int MostShotsInARound = 1000;
 
-// Every "Press Space" prompt and timed wait is answered with Space; the clock
-// moves only by the game's waits and drawing, so a run repeats exactly.
-class LadderMachine final : public QuietBackend {
+// Answers as a player at the keyboard would, and gives a round up when it
+// has gone on too long.
+class LadderMachine final : public SleeplessBackend {
  public:
-  LadderMachine() { InstallBackend(this); }
-  ~LadderMachine() override { InstallBackend(nullptr); }
-  LadderMachine(const LadderMachine&) = delete;
-  LadderMachine& operator=(const LadderMachine&) = delete;
-
   void Look() override {
     if (Shots[1] + Shots[2] > MostShotsInARound && BufferedKeys() == 0) PushKey(27, 0);
   }
-  void BlockForKey() override { PushKey(27, 0); }
-  void Wait(int ms) override {
-    nowUs_ += int64_t{ms} * 1000;
-    if (BufferedKeys() == 0) PushKey(' ', 0);
-  }
-  int64_t TimeOfDayMs() override { return nowUs_ / 1000 % (24 * 3600 * 1000); }
-  void Pace(int64_t microseconds) override { nowUs_ += microseconds; }
-
- private:
-  int64_t nowUs_ = int64_t{12} * 3600 * 1000 * 1000;
 };
 
 struct Tally {
