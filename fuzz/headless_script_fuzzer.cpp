@@ -22,16 +22,6 @@ std::string KeyToken(const ScriptKey& key) {
   return token + static_cast<char>(key.ch);
 }
 
-bool IsFrameName(const std::string& name) {
-  if (name.empty() || name.front() == '.') return false;
-  for (char c : name) {
-    const bool fits = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-' || c == '.';
-    if (!fits) return false;
-  }
-  return true;
-}
-
 std::string Written(const Script& script) {
   std::string text;
   for (const ScriptStep& step : script.steps) {

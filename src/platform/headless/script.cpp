@@ -88,6 +88,12 @@ std::optional<int64_t> Milliseconds(std::string_view digits) {
   return ms;
 }
 
+Script Fault(std::string message) {
+  return {{}, std::move(message)};
+}
+
+}  // namespace
+
 bool IsFrameName(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
   for (char c : name) {
@@ -97,12 +103,6 @@ bool IsFrameName(std::string_view name) {
   }
   return true;
 }
-
-Script Fault(std::string message) {
-  return {{}, std::move(message)};
-}
-
-}  // namespace
 
 std::span<const NamedKey> ScriptKeyNames() {
   return NamedKeys;

@@ -34,6 +34,10 @@ struct Script {
 
 Script ParseScript(std::string_view text);
 
+// Whether a snap: step may name this frame: a plain file name that stays in
+// the frame directory.
+bool IsFrameName(std::string_view name);
+
 // The keys the script names, with what each types.
 struct NamedKey {
   std::string_view name;
