@@ -19,7 +19,7 @@ install_packages() {
 }
 
 # What building the game needs; the tests and benchmarks need the rest.
-PLAY_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev libasound2-dev nettle-dev)
+PLAY_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev libasound2-dev nettle-dev libenet-dev)
 BUILD_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
 # CPack's Debian packages take their dependencies from dpkg-shlibdeps.
 PACKAGE_PACKAGES=("${PLAY_PACKAGES[@]}" dpkg-dev file)

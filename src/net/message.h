@@ -1,0 +1,75 @@
+// The messages two games and their watchers exchange. Every message is one
+// ENet packet: a fixed header (protocol version, type, payload length) and a
+// payload that is checked in full before anything acts on it. A message that
+// fails any check is never passed on; the peer that sent it is dropped.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+
+inline constexpr uint8_t ProtocolVersion = 1;
+inline constexpr size_t HeaderBytes = 6;
+// No message is larger, whatever its type; a journal is sent in pieces.
+inline constexpr size_t MaxPayloadBytes = 16 * 1024;
+inline constexpr size_t MaxJournalPiece = MaxPayloadBytes;
+inline constexpr size_t MaxReasonBytes = 200;
+inline constexpr size_t MaxFiles = 64;
+inline constexpr size_t JoinCodeLength = 6;
+
+enum class Type : uint8_t {
+  Hello = 1,    // a guest or watcher asks in
+  Welcome = 2,  // the host lets it in; the journal follows
+  Refuse = 3,   // the host will not, and says why
+  Journal = 4,  // a piece of the host's journal
+  Key = 5,      // a keystroke typed at the guest's keyboard
+};
+
+enum class Role : uint8_t { Player = 1, Watcher = 2 };
+
+// A picture or clip file as one game directory has it.
+struct FileHash {
+  std::string name;
+  bool present = false;
+  uint64_t bytes = 0;
+  std::string sha256;  // 64 lower-case hexadecimal digits; empty when not present
+  friend bool operator==(const FileHash&, const FileHash&) = default;
+};
+
+struct Hello {
+  Role role = Role::Player;
+  std::string code;
+  std::string program;
+  std::vector<FileHash> files;
+  friend bool operator==(const Hello&, const Hello&) = default;
+};
+
+struct Message {
+  Type type = Type::Welcome;
+  Hello hello;       // Hello
+  std::string text;  // Refuse: the reason; Journal: the piece
+  uint8_t ch = 0, scan = 0;  // Key
+  friend bool operator==(const Message&, const Message&) = default;
+};
+
+std::vector<uint8_t> Encode(const Message& message);
+
+struct Decoded {
+  bool ok = false;
+  Message message;
+  // When not ok: what is wrong, for the line that says why the peer was dropped.
+  std::string fault;
+};
+Decoded Decode(std::span<const uint8_t> bytes);
+
+Message MakeHello(Hello hello);
+Message MakeWelcome();
+Message MakeRefuse(std::string reason);
+Message MakeJournal(std::string piece);
+Message MakeKey(uint8_t ch, uint8_t scan);
+
+}  // namespace net

@@ -1,0 +1,71 @@
+// The network under a game of two machines: ENet, one reliable ordered
+// channel, its own keep-alive and connection timeout. Each packet is one
+// message of message.h; a packet that does not decode drops its sender with
+// the decoder's reason, and nothing of it is passed on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/message.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace net {
+
+// How long a peer may stay silent before it counts as gone: FLARNOX_NET_TIMEOUT_MS
+// when set (tests make it short), 10 s otherwise.
+int PeerTimeoutMs();
+
+struct Event {
+  enum Kind { Joined, Received, Left } kind = Joined;
+  uint32_t peer = 0;
+  Message message;  // Received
+  std::string why;  // Left: why the peer is gone
+};
+
+class Endpoint {
+ public:
+  ~Endpoint();
+  Endpoint(const Endpoint&) = delete;
+  Endpoint& operator=(const Endpoint&) = delete;
+
+  // Listens on address:port (port 0: any free port) for up to peers peers.
+  // Empty, with the reason in fault, when it cannot.
+  static std::unique_ptr<Endpoint> Listen(const std::string& address, uint16_t port, size_t peers,
+                                          std::string& fault);
+  // Connects to host:port, waiting up to PeerTimeoutMs; the host is peer 1.
+  static std::unique_ptr<Endpoint> Connect(const std::string& host, uint16_t port,
+                                           std::string& fault);
+
+  uint16_t Port() const;
+  // Runs the network for up to waitMs (0: only what has come), adding what
+  // happened to events. Returns as soon as something happened.
+  void Service(int waitMs, std::vector<Event>& events);
+  void Send(uint32_t peer, const Message& message);
+  // Lets the peer go once what was sent to it has left.
+  void Release(uint32_t peer);
+  // Sends what is queued now.
+  void Flush();
+  bool Connected(uint32_t peer) const { return peers_.contains(peer); }
+  std::string PeerName(uint32_t peer) const;
+
+  // Bytes of the messages themselves, each way, over the endpoint's life.
+  uint64_t PayloadSent() const { return sent_; }
+  uint64_t PayloadReceived() const { return received_; }
+
+ private:
+  explicit Endpoint(_ENetHost* host) : host_(host) {}
+  void Adopt(_ENetPeer* peer);
+
+  _ENetHost* host_;
+  std::unordered_map<uint32_t, _ENetPeer*> peers_;
+  uint32_t nextId_ = 1;
+  uint64_t sent_ = 0, received_ = 0;
+};
+
+}  // namespace net
