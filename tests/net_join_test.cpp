@@ -41,11 +41,16 @@ TEST(NetJoin, ListenPlaceDefaultsToTheLoopback) {
     uint16_t port;
   };
   const Case cases[] = {
-      {"5000", true, "127.0.0.1", 5000},   {"0", true, "127.0.0.1", 0},
-      {"0.0.0.0:7000", true, "0.0.0.0", 7000}, {"localhost:1", true, "localhost", 1},
-      {"", false, "", 0},                  {"65536", false, "", 0},
-      {"x:", false, "", 0},                {":5000", false, "", 0},
-      {"a b:5000", false, "", 0},          {"-1", false, "", 0},
+      {"5000", true, "127.0.0.1", 5000},
+      {"0", true, "127.0.0.1", 0},
+      {"0.0.0.0:7000", true, "0.0.0.0", 7000},
+      {"localhost:1", true, "localhost", 1},
+      {"", false, "", 0},
+      {"65536", false, "", 0},
+      {"x:", false, "", 0},
+      {":5000", false, "", 0},
+      {"a b:5000", false, "", 0},
+      {"-1", false, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

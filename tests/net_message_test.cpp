@@ -25,9 +25,12 @@ net::Hello SampleHello() {
 
 TEST(NetMessage, EveryKindComesBackAsSent) {
   const std::vector<net::Message> messages{
-      net::MakeHello(SampleHello()),       net::MakeWelcome(),
-      net::MakeRefuse("wrong join code"),  net::MakeJournal("FLARNOX-JOURNAL 1\nk13 +5\n"),
-      net::MakeKey(0, 72),                 net::MakeKey(' ', 0),
+      net::MakeHello(SampleHello()),
+      net::MakeWelcome(),
+      net::MakeRefuse("wrong join code"),
+      net::MakeJournal("FLARNOX-JOURNAL 1\nk13 +5\n"),
+      net::MakeKey(0, 72),
+      net::MakeKey(' ', 0),
   };
   for (const net::Message& message : messages) {
     const net::Decoded decoded = Decode(Encode(message));

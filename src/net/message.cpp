@@ -158,7 +158,8 @@ std::vector<uint8_t> Encode(const Message& message) {
 
 Decoded Decode(std::span<const uint8_t> bytes) {
   if (bytes.size() < HeaderBytes)
-    return Fault("a message of " + std::to_string(bytes.size()) + " bytes is shorter than its header");
+    return Fault("a message of " + std::to_string(bytes.size()) +
+                 " bytes is shorter than its header");
   if (bytes[0] != ProtocolVersion)
     return Fault("a message of protocol version " + std::to_string(bytes[0]) + ", not " +
                  std::to_string(ProtocolVersion));
@@ -178,8 +179,7 @@ Decoded Decode(std::span<const uint8_t> bytes) {
   Decoded decoded;
   Message& message = decoded.message;
   message.type = static_cast<Type>(type);
-  const std::string_view payload(reinterpret_cast<const char*>(bytes.data() + HeaderBytes),
-                                 length);
+  const std::string_view payload(reinterpret_cast<const char*>(bytes.data() + HeaderBytes), length);
   switch (message.type) {
     case Type::Hello:
       if (std::string why = ParseHello(payload, message.hello); !why.empty()) return Fault(why);
@@ -188,7 +188,8 @@ Decoded Decode(std::span<const uint8_t> bytes) {
       if (!payload.empty()) return Fault("a welcome carries bytes");
       break;
     case Type::Refuse:
-      if (payload.empty() || payload.size() > MaxReasonBytes) return Fault("a refusal of bad length");
+      if (payload.empty() || payload.size() > MaxReasonBytes)
+        return Fault("a refusal of bad length");
       for (char c : payload) {
         if (!Printable(c)) return Fault("a refusal holds a byte that is not printable");
       }
@@ -197,12 +198,14 @@ Decoded Decode(std::span<const uint8_t> bytes) {
     case Type::Journal:
       if (payload.empty()) return Fault("an empty journal piece");
       for (char c : payload) {
-        if (!Printable(c) && c != '\n') return Fault("a journal piece holds a byte that is not text");
+        if (!Printable(c) && c != '\n')
+          return Fault("a journal piece holds a byte that is not text");
       }
       message.text = std::string(payload);
       break;
     case Type::Key:
-      if (payload.size() != 2) return Fault("a key of " + std::to_string(payload.size()) + " bytes");
+      if (payload.size() != 2)
+        return Fault("a key of " + std::to_string(payload.size()) + " bytes");
       message.ch = bytes[HeaderBytes];
       message.scan = bytes[HeaderBytes + 1];
       break;

@@ -50,8 +50,8 @@ struct Hello {
 
 struct Message {
   Type type = Type::Welcome;
-  Hello hello;       // Hello
-  std::string text;  // Refuse: the reason; Journal: the piece
+  Hello hello;               // Hello
+  std::string text;          // Refuse: the reason; Journal: the piece
   uint8_t ch = 0, scan = 0;  // Key
   friend bool operator==(const Message&, const Message&) = default;
 };

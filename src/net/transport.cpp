@@ -63,8 +63,8 @@ Endpoint::~Endpoint() {
   enet_host_destroy(host_);
 }
 
-std::unique_ptr<Endpoint> Endpoint::Listen(const std::string& address, uint16_t port,
-                                           size_t peers, std::string& fault) {
+std::unique_ptr<Endpoint> Endpoint::Listen(const std::string& address, uint16_t port, size_t peers,
+                                           std::string& fault) {
   if (!EnetReady()) {
     fault = "the network cannot be started";
     return nullptr;
@@ -100,7 +100,8 @@ std::unique_ptr<Endpoint> Endpoint::Connect(const std::string& host, uint16_t po
     fault = "cannot connect to " + host + ":" + std::to_string(port);
     return nullptr;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerTimeoutMs());
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerTimeoutMs());
   ENetEvent event;
   while (std::chrono::steady_clock::now() < deadline) {
     if (enet_host_service(client, &event, 50) <= 0) continue;
