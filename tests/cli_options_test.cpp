@@ -62,7 +62,7 @@ TEST(GameOptionsTest, FaultyArgumentsAreRefusedWithTheReason) {
       {{"--replay"}, "--replay needs FILE"},
       {{"--speed", "0"}, "--speed wants a whole number from 1 to 1000, not '0'"},
       {{"--force=1"}, "--force takes no value"},
-      {{"--watch=host:1"}, "--watch is not in this version yet"},
+      {{"--watch=host:1"}, "--watch needs HOST[:PORT] and the join code"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(ParseGameArguments(args).error, error) << args[0];

@@ -7,6 +7,7 @@
 
 #include "main/game_directory.h"
 #include "main/options.h"
+#include "net/session.h"
 #include "platform/journal_session.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/stop_signals.h"
@@ -30,11 +31,24 @@ JournalOptions WindowJournal(const GameOptions& options) {
   return journal;
 }
 
+int EnterDirectory(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::current_path(dir, error);
+  if (!error) return 0;
+  std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", dir.c_str(), error.message().c_str());
+  return 73;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ParsedGameOptions parsed =
-      ParseGameArguments(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> args(argv + 1, argv + argc);
+  net::NetArguments network;
+  if (const std::string fault = net::TakeNetArguments(args, network); !fault.empty()) {
+    std::fprintf(stderr, "flarnox: %s\n%s", fault.c_str(), GameUsage().c_str());
+    return UsageExit;
+  }
+  const ParsedGameOptions parsed = ParseGameArguments(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "flarnox: %s\n%s", parsed.error.c_str(), GameUsage().c_str());
     return UsageExit;
@@ -71,6 +85,16 @@ int main(int argc, char** argv) {
                                  .fullscreen = options.fullscreen,
                                  .volume = options.volume,
                                  .programDir = installed.programs.string()});
+  if (network.mode != net::NetArguments::None) {
+    // A guest's game is a replay of the host's as it comes, in a private
+    // copy of the game directory that holds the host's settings.
+    if (network.mode != net::NetArguments::Host) backend.StartLive();
+    net::NetSession live(backend, network, WindowJournal(options), nullptr, false);
+    if (const int fault = EnterDirectory(live.Directory()); fault != 0) return fault;
+    InstallBackend(&live.Installed());
+    CatchStopSignals();
+    RunFlarnox();
+  }
   JournalSession session(backend, WindowJournal(options));
   if (session.Replaying()) {
     backend.StartReplay(options.speed);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/session.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/options.h"
 #include "platform/headless/script_file.h"
@@ -29,15 +30,61 @@ std::string FromHere(const std::string& path) {
   return std::filesystem::absolute(path).lexically_normal().string();
 }
 
+// A guest's script: it types when the game waits in the guest's turn.
+class GuestScript final : public net::ScriptedKeys {
+ public:
+  explicit GuestScript(HeadlessBackend& keyboard) : keyboard_(keyboard) {}
+  void AtWait(int ms) override { keyboard_.Wait(ms); }
+  void AtKeyWait() override { keyboard_.BlockForKey(); }
+
+ private:
+  HeadlessBackend& keyboard_;
+};
+
+[[noreturn]] void PlayOverNetwork(const net::NetArguments& network, const RunnerOptions& options,
+                                  HeadlessSetup setup) {
+  const bool guest = network.mode != net::NetArguments::Host;
+  // A guest's script types at its own keyboard; its game plays the host's.
+  HeadlessSetup keyboardSetup;
+  if (guest) {
+    keyboardSetup.script = std::move(setup.script);
+    setup.script = {};
+    setup.replay = true;
+  }
+  net::NetSession* session = nullptr;
+  setup.keysCount = [&session] { return !session || session->HostKeysCount(); };
+  HeadlessBackend backend(std::move(setup));
+  if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);
+  HeadlessBackend keyboard(std::move(keyboardSetup));
+  GuestScript script(keyboard);
+  JournalOptions journal;
+  journal.programName = "flarnox-headless";
+  journal.gameDir = options.gameDir;
+  journal.recordPath = options.recordPath;
+  journal.replayPath = options.replayPath;
+  net::NetSession live(backend, network, journal, guest ? &script : nullptr, true);
+  session = &live;
+  if (chdir(live.Directory().c_str()) != 0) {
+    Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
+  }
+  InstallBackend(&live.Installed());
+  CatchStopSignals();
+  RunFlarnox();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ParsedOptions parsed =
-      ParseRunnerArguments(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> args(argv + 1, argv + argc);
+  net::NetArguments network;
+  if (const std::string fault = net::TakeNetArguments(args, network); !fault.empty())
+    Refuse(UsageFault, fault);
+  const ParsedOptions parsed = ParseRunnerArguments(args);
   if (!parsed.error.empty()) Refuse(UsageFault, parsed.error);
   const RunnerOptions& options = parsed.options;
   if (options.help) {
     std::fputs(RunnerUsage, stdout);
+    std::fputs(net::NetUsage, stdout);
     std::fputs("\n", stdout);
     std::fputs(ScriptHelp, stdout);
     return 0;
@@ -58,6 +105,9 @@ int main(int argc, char** argv) {
   setup.framesDir = FromHere(options.framesDir);
   setup.logPath = FromHere(options.logPath);
   setup.replay = !options.replayPath.empty();
+  if (network.mode != net::NetArguments::None) {
+    PlayOverNetwork(network, options, std::move(setup));
+  }
 
   HeadlessBackend backend(std::move(setup));
   if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);

@@ -34,7 +34,6 @@ struct OptionRow {
   // The value's name in the help; empty for an option without a value.
   std::string_view value;
   std::string_view help;
-  // Null for an option that a later version brings: listed, not accepted.
   Apply apply;
 };
 
@@ -106,9 +105,19 @@ const OptionRow Options[] = {
        o.framesDir = Absolute(value);
        return {};
      }},
-    {"--host", "PORT", "wait for a player on network PORT", nullptr},
-    {"--join", "HOST:PORT", "play the game waiting at HOST:PORT", nullptr},
-    {"--watch", "HOST:PORT", "watch the game at HOST:PORT", nullptr},
+    // The network's options are taken out of the command line before the
+    // table reads it (net/session.h): here they are listed, and a form the
+    // network's parser did not take is refused.
+    {"--host", "[ADDRESS:]PORT", "host a game for player 2 and watchers; prints the join code",
+     [](GameOptions&, std::string_view) -> std::string { return "--host needs [ADDRESS:]PORT"; }},
+    {"--join", "HOST[:PORT] CODE", "play the game hosted at HOST as player 2",
+     [](GameOptions&, std::string_view) -> std::string {
+       return "--join needs HOST[:PORT] and the join code";
+     }},
+    {"--watch", "HOST[:PORT] CODE", "watch the game hosted at HOST",
+     [](GameOptions&, std::string_view) -> std::string {
+       return "--watch needs HOST[:PORT] and the join code";
+     }},
     {"--help", "", "show this help and leave",
      [](GameOptions& o, std::string_view) -> std::string {
        o.help = true;
@@ -144,10 +153,6 @@ ParsedGameOptions ParseGameArguments(const std::vector<std::string>& args) {
       parsed.error = "unknown option '" + args[i] + "'";
       return parsed;
     }
-    if (!row->apply) {
-      parsed.error = std::string(name) + " is not in this version yet";
-      return parsed;
-    }
     if (row->value.empty() && value) {
       parsed.error = std::string(name) + " takes no value";
       return parsed;
@@ -181,7 +186,6 @@ std::string GameUsage() {
     if (!row.value.empty()) left += " " + std::string(row.value);
     left.resize(std::max(left.size() + 1, HelpColumn), ' ');
     text += left + std::string(row.help);
-    if (!row.apply) text += " (to come)";
     text += "\n";
   }
   text +=

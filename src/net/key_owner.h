@@ -25,6 +25,7 @@ class KeyOwner {
   Side Owner() const { return owner_; }
   // The player whose turn it is (1 or 2), 0 outside a match.
   int TurnPlayer() const { return turnPlayer_; }
+  bool InMatch() const { return inMatch_; }
 
  private:
   bool inMatch_ = false;

@@ -68,7 +68,7 @@ std::string HelloText(const Hello& hello) {
 
 // The fault, or empty when text is a sound hello.
 std::string ParseHello(std::string_view text, Hello& hello) {
-  if (text.empty() || text.back() != '\n') return "the hello does not end in a line end";
+  if (text.empty() || text.back() != '\n') return "a hello that does not end in a line end";
   std::vector<std::string_view> lines;
   size_t at = 0;
   while (at < text.size()) {
@@ -78,31 +78,31 @@ std::string ParseHello(std::string_view text, Hello& hello) {
   }
   for (std::string_view line : lines) {
     for (char c : line) {
-      if (!Printable(c)) return "the hello holds a byte that is not printable";
+      if (!Printable(c)) return "a hello holding a byte that is not printable";
     }
   }
-  if (lines.size() < 3) return "the hello is cut short";
-  if (lines.size() > 3 + MaxFiles) return "the hello names too many files";
+  if (lines.size() < 3) return "a hello cut short";
+  if (lines.size() > 3 + MaxFiles) return "a hello naming too many files";
   if (lines[0] == "role player") {
     hello.role = Role::Player;
   } else if (lines[0] == "role watcher") {
     hello.role = Role::Watcher;
   } else {
-    return "the hello asks for no known role";
+    return "a hello asking for no known role";
   }
   const auto code = Split(lines[1]);
   if (code.size() != 2 || code[0] != "code" || !Word(code[1], MaxCodeBytes))
-    return "the hello has no join code";
+    return "a hello without a join code";
   hello.code = std::string(code[1]);
   const auto program = Split(lines[2]);
   if (program.size() != 2 || program[0] != "program" || !Word(program[1], MaxProgramBytes))
-    return "the hello names no program version";
+    return "a hello naming no program version";
   hello.program = std::string(program[1]);
   hello.files.clear();
   for (size_t i = 3; i < lines.size(); ++i) {
     const auto words = Split(lines[i]);
     if (words.size() < 3 || words[0] != "file" || !FileName(words[1]))
-      return "the hello has a malformed file line";
+      return "a hello with a malformed file line";
     FileHash file;
     file.name = std::string(words[1]);
     if (words.size() == 3 && words[2] == "missing") {
@@ -114,7 +114,7 @@ std::string ParseHello(std::string_view text, Hello& hello) {
     const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
     if (words.size() != 4 || error != std::errc{} || end != size.data() + size.size() ||
         bytes > MaxFileBytes || !LowerHex(words[3]))
-      return "the hello has a malformed file line";
+      return "a hello with a malformed file line";
     file.present = true;
     file.bytes = bytes;
     file.sha256 = std::string(words[3]);
@@ -138,6 +138,7 @@ std::vector<uint8_t> Encode(const Message& message) {
       payload = HelloText(message.hello);
       break;
     case Type::Welcome:
+    case Type::Pass:
       break;
     case Type::Refuse:
     case Type::Journal:
@@ -159,21 +160,21 @@ std::vector<uint8_t> Encode(const Message& message) {
 Decoded Decode(std::span<const uint8_t> bytes) {
   if (bytes.size() < HeaderBytes)
     return Fault("a message of " + std::to_string(bytes.size()) +
-                 " bytes is shorter than its header");
+                 " bytes, shorter than its header");
   if (bytes[0] != ProtocolVersion)
     return Fault("a message of protocol version " + std::to_string(bytes[0]) + ", not " +
                  std::to_string(ProtocolVersion));
   const uint8_t type = bytes[1];
-  if (type < static_cast<uint8_t>(Type::Hello) || type > static_cast<uint8_t>(Type::Key))
+  if (type < static_cast<uint8_t>(Type::Hello) || type > static_cast<uint8_t>(Type::Pass))
     return Fault("a message of unknown type " + std::to_string(type));
   const uint32_t length = (uint32_t{bytes[2]} << 24) | (uint32_t{bytes[3]} << 16) |
                           (uint32_t{bytes[4]} << 8) | uint32_t{bytes[5]};
   if (length > MaxPayloadBytes)
-    return Fault("a message announces " + std::to_string(length) + " bytes, more than " +
+    return Fault("a message announcing " + std::to_string(length) + " bytes, more than " +
                  std::to_string(MaxPayloadBytes));
   const size_t carried = bytes.size() - HeaderBytes;
   if (carried != length)
-    return Fault("a message announces " + std::to_string(length) + " bytes but carries " +
+    return Fault("a message announcing " + std::to_string(length) + " bytes but carrying " +
                  std::to_string(carried));
 
   Decoded decoded;
@@ -185,13 +186,16 @@ Decoded Decode(std::span<const uint8_t> bytes) {
       if (std::string why = ParseHello(payload, message.hello); !why.empty()) return Fault(why);
       break;
     case Type::Welcome:
-      if (!payload.empty()) return Fault("a welcome carries bytes");
+      if (!payload.empty()) return Fault("a welcome carrying bytes");
+      break;
+    case Type::Pass:
+      if (!payload.empty()) return Fault("a pass carrying bytes");
       break;
     case Type::Refuse:
       if (payload.empty() || payload.size() > MaxReasonBytes)
         return Fault("a refusal of bad length");
       for (char c : payload) {
-        if (!Printable(c)) return Fault("a refusal holds a byte that is not printable");
+        if (!Printable(c)) return Fault("a refusal holding a byte that is not printable");
       }
       message.text = std::string(payload);
       break;
@@ -199,7 +203,7 @@ Decoded Decode(std::span<const uint8_t> bytes) {
       if (payload.empty()) return Fault("an empty journal piece");
       for (char c : payload) {
         if (!Printable(c) && c != '\n')
-          return Fault("a journal piece holds a byte that is not text");
+          return Fault("a journal piece holding a byte that is not text");
       }
       message.text = std::string(payload);
       break;
@@ -238,6 +242,12 @@ Message MakeJournal(std::string piece) {
   Message message;
   message.type = Type::Journal;
   message.text = std::move(piece);
+  return message;
+}
+
+Message MakePass() {
+  Message message;
+  message.type = Type::Pass;
   return message;
 }
 

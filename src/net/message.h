@@ -27,6 +27,9 @@ enum class Type : uint8_t {
   Refuse = 3,   // the host will not, and says why
   Journal = 4,  // a piece of the host's journal
   Key = 5,      // a keystroke typed at the guest's keyboard
+  // A scripted guest typed all it had for the moment the game waits at: the
+  // host, playing in step with it, goes on.
+  Pass = 6,
 };
 
 enum class Role : uint8_t { Player = 1, Watcher = 2 };
@@ -71,5 +74,6 @@ Message MakeWelcome();
 Message MakeRefuse(std::string reason);
 Message MakeJournal(std::string piece);
 Message MakeKey(uint8_t ch, uint8_t scan);
+Message MakePass();
 
 }  // namespace net

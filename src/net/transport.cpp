@@ -192,6 +192,10 @@ void Endpoint::Release(uint32_t peer) {
   peers_.erase(found);
 }
 
+bool Endpoint::AnyConnected() const {
+  return host_->connectedPeers > 0;
+}
+
 void Endpoint::Flush() {
   enet_host_flush(host_);
 }

@@ -17,6 +17,12 @@ struct _ENetPeer;
 
 namespace net {
 
+// Exit codes of a game over the network, apart from the game's own.
+inline constexpr int NoPeer = 69;      // nothing to connect to, no guest came
+inline constexpr int HostGone = 75;    // the host left or stopped answering
+inline constexpr int Refused = 76;     // the host would not let this game in
+inline constexpr int CannotHost = 71;  // the address cannot be listened on
+
 // How long a peer may stay silent before it counts as gone: FLARNOX_NET_TIMEOUT_MS
 // when set (tests make it short), 10 s otherwise.
 int PeerTimeoutMs();
@@ -52,6 +58,8 @@ class Endpoint {
   // Sends what is queued now.
   void Flush();
   bool Connected(uint32_t peer) const { return peers_.contains(peer); }
+  // Some connection is still open, if only to say goodbye.
+  bool AnyConnected() const;
   std::string PeerName(uint32_t peer) const;
 
   // Bytes of the messages themselves, each way, over the endpoint's life.

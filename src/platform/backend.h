@@ -84,6 +84,18 @@ Backend& CurrentBackend();
 // keystrokes, as on the PC; more are dropped.
 void PushKey(uint8_t ch, uint8_t scan);
 
+// Where keystrokes from the keyboard go before the buffer. None is set
+// normally; a game taking keys from two keyboards (over the network) sets one
+// that decides which count and buffers those with BufferKey.
+class KeyRoute {
+ public:
+  virtual ~KeyRoute() = default;
+  virtual void Route(uint8_t ch, uint8_t scan) = 0;
+};
+void SetKeyRoute(KeyRoute* route);
+// Into the buffer, past any route.
+void BufferKey(uint8_t ch, uint8_t scan);
+
 void ClearKeyBuffer();
 int BufferedKeys();
 

@@ -25,6 +25,7 @@ int keyCount = 0;
 // The scan code still owed after a 0 was handed out for a key without a character.
 bool scanPending = false;
 uint8_t pendingScan = 0;
+KeyRoute* keyRoute = nullptr;
 
 // The game's one random generator: a 32-bit linear congruential generator
 // (multiplier 134775813, increment 1); RandomBelow(n) takes the high 32 bits
@@ -78,7 +79,19 @@ void PacePaletteChange() {
   retraceAwaited = true;
 }
 
+void SetKeyRoute(KeyRoute* route) {
+  keyRoute = route;
+}
+
 void PushKey(uint8_t ch, uint8_t scan) {
+  if (keyRoute) {
+    keyRoute->Route(ch, scan);
+  } else {
+    BufferKey(ch, scan);
+  }
+}
+
+void BufferKey(uint8_t ch, uint8_t scan) {
   if (keyCount == KeyBufferSize) return;
   keyBuffer[(keyHead + keyCount) % KeyBufferSize] = {ch, scan};
   ++keyCount;

@@ -64,25 +64,30 @@ std::string Joined(const std::vector<std::string>& names) {
 
 JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     : options_(options), installed_(&machine), directory_(options.gameDir) {
-  if (!options_.replayPath.empty()) {
-    std::error_code error;
-    if (std::filesystem::file_size(options_.replayPath, error) > journal::MaxJournalBytes &&
-        !error) {
-      Refuse(JournalBad, options_.replayPath + ": the journal is larger than " +
-                             std::to_string(journal::MaxJournalBytes >> 20) + " MiB");
+  if (!options_.replayPath.empty() || options_.liveSource) {
+    const std::string name = options_.liveSource ? options_.liveName : options_.replayPath;
+    JournalSource* source = options_.liveSource;
+    if (!source) {
+      std::error_code error;
+      if (std::filesystem::file_size(options_.replayPath, error) > journal::MaxJournalBytes &&
+          !error) {
+        Refuse(JournalBad, options_.replayPath + ": the journal is larger than " +
+                               std::to_string(journal::MaxJournalBytes >> 20) + " MiB");
+      }
+      source_ = FileSource::Open(options_.replayPath);
+      if (!source_) Refuse(InputMissing, "cannot read the journal " + options_.replayPath);
+      source = source_.get();
     }
-    source_ = FileSource::Open(options_.replayPath);
-    if (!source_) Refuse(InputMissing, "cannot read the journal " + options_.replayPath);
-    player_ = std::make_unique<ReplayBackend>(
-        machine, *source_, ReplayOptions{options_.programName + ": " + options_.replayPath});
+    player_ = std::make_unique<ReplayBackend>(machine, *source,
+                                              ReplayOptions{options_.programName + ": " + name});
     int code = 0;
     std::string fault;
-    if (!player_->Start(code, fault)) Refuse(code, options_.replayPath + ": " + fault);
+    if (!player_->Start(code, fault)) Refuse(code, name + ": " + fault);
     journal::Header here = journal::ReadStartState(options_.gameDir);
     here.program = journal::ProgramVersion();
     const auto differences = journal::Differences(player_->header(), here);
     if (!differences.empty() && !options_.force) {
-      Refuse(FilesDiffer, options_.replayPath + ": recorded with other files: " +
+      Refuse(FilesDiffer, name + ": recorded with other files: " +
                               Joined(differences) + " (--force plays it anyway)");
     }
     std::string fault2;
@@ -91,14 +96,16 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     privateDirectory_ = true;
     installed_ = player_.get();
   } else if (!options_.recordPath.empty() || !options_.logPath.empty() ||
-             !options_.framesDir.empty()) {
-    if (!options_.recordPath.empty()) {
+             !options_.framesDir.empty() || options_.liveSink) {
+    JournalSink* sink = options_.liveSink;
+    if (!sink && !options_.recordPath.empty()) {
       sink_ = FileSink::Create(options_.recordPath);
       if (!sink_) Refuse(OutputRefused, "cannot write the journal " + options_.recordPath);
     }
     journal::Header header = journal::ReadStartState(options_.gameDir);
     header.program = journal::ProgramVersion();
-    recorder_ = std::make_unique<RecordingBackend>(machine, sink_.get(), std::move(header),
+    if (sink_) sink = sink_.get();
+    recorder_ = std::make_unique<RecordingBackend>(machine, sink, std::move(header),
                                                    options_.recording);
     installed_ = recorder_.get();
   }

@@ -24,6 +24,12 @@ struct JournalOptions {
   // Where that machine's last frame goes as final.png (made when missing).
   std::string framesDir;
   RecordingOptions recording;
+  // A journal that is not a file (a game over the network): the recording
+  // goes to liveSink, or the replay comes from liveSource, named liveName in
+  // messages.
+  JournalSink* liveSink = nullptr;
+  JournalSource* liveSource = nullptr;
+  std::string liveName;
 };
 
 class JournalSession {
@@ -39,6 +45,8 @@ class JournalSession {
   // The backend the game is to run on.
   Backend& Installed() { return *installed_; }
   bool Replaying() const { return player_ != nullptr; }
+  // The recorder, when the game is recorded.
+  RecordingBackend* Recorder() { return recorder_.get(); }
   // Where the game is to run: the game directory, or for a replay a private
   // copy of it whose settings file holds the journal's bytes.
   const std::string& Directory() const { return directory_; }

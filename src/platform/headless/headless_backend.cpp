@@ -53,6 +53,16 @@ void HeadlessBackend::BlockForKey() {
   }
 }
 
+bool HeadlessBackend::TypeWhenWaited() {
+  busy_ = true;
+  for (;;) {
+    TakeDueSteps(Moment::KeyWait);
+    if (BufferedKeys() > 0) return true;
+    if (nextStep_ == setup_.script.steps.size()) return false;
+    nowMs_ = stepStartMs_ + setup_.script.steps[nextStep_].pauseMs;
+  }
+}
+
 void HeadlessBackend::Wait(int ms) {
   busy_ = true;
   waited_ = true;
@@ -119,6 +129,7 @@ void HeadlessBackend::Finish(int code) {
 
 void HeadlessBackend::TakeDueSteps(Moment moment) {
   EndOnStopSignal();
+  if (setup_.keysCount && !setup_.keysCount()) return;
   const auto& steps = setup_.script.steps;
   while (nextStep_ < steps.size()) {
     const ScriptStep& step = steps[nextStep_];
@@ -145,7 +156,7 @@ void HeadlessBackend::TakeDueSteps(Moment moment) {
 }
 
 void HeadlessBackend::WaitingForKey() {
-  if (setup_.replay) return;
+  if (setup_.replay || (setup_.keysCount && !setup_.keysCount())) return;
   TakeDueSteps(Moment::KeyWait);
   // A game that waits for a key the script will never type would wait for
   // ever. It ends through the installed backend, so that a recording of the

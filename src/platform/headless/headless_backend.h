@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/backend.h"
@@ -29,6 +30,10 @@ struct HeadlessSetup {
   // A journal's player answers the game: no script, and the clock is where
   // the replay says.
   bool replay = false;
+  // When set and false, the keys of this keyboard do not count now (the
+  // other player's turn in a game over the network): the script types
+  // nothing and waits with the game.
+  std::function<bool()> keysCount;
 };
 
 class HeadlessBackend : public Backend {
@@ -44,6 +49,10 @@ class HeadlessBackend : public Backend {
   std::string Start();
 
   int64_t NowMs() const { return nowMs_; }
+  // A keyboard whose keys go elsewhere than this game (a guest's, over the
+  // network): the script's next keys as if the game waited for them, into
+  // the key buffer, which must be empty. False when the script is used up.
+  bool TypeWhenWaited();
 
   bool OpenDisplay() override { return true; }
   void ShowText() override {}

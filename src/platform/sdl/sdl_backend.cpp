@@ -195,6 +195,7 @@ int64_t SdlBackend::PeekClockMs() {
 }
 
 void SdlBackend::ReplayClock(int64_t gameMs) {
+  if (live_) return;
   if (!replayClockSet_) {
     replayClockSet_ = true;
     replayStartMs_ = gameMs;

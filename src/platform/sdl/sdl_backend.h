@@ -36,6 +36,9 @@ class SdlBackend final : public Backend {
   // A replay plays in the window: keys typed are not the game's, Esc ends
   // the program, and the game runs speed times as fast as it was recorded.
   void StartReplay(int speed);
+  // A replay that arrives while it is played (a game over the network): it
+  // goes on as soon as its journal has come and holds no moment back.
+  void StartLive() { live_ = true; }
 
   bool OpenDisplay() override;
   void ShowText() override;
@@ -81,6 +84,7 @@ class SdlBackend final : public Backend {
 
   // 0 unless a replay plays; the game clock and wall clock where it began.
   int replaySpeed_ = 0;
+  bool live_ = false;
   bool replayClockSet_ = false;
   int64_t replayStartMs_ = 0;
   int64_t replayStartUs_ = 0;

@@ -1,0 +1,195 @@
+#include "net/guest.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/pacing.h"
+
+namespace net {
+
+namespace {
+
+constexpr int PollMs = 5;
+constexpr int64_t ServiceEveryUs = 1'000;
+
+}  // namespace
+
+std::unique_ptr<GuestLink> GuestLink::Connect(Backend& machine, GuestSetup setup,
+                                              std::string& fault, int& code) {
+  auto endpoint = Endpoint::Connect(setup.place.host, setup.place.port, fault);
+  if (!endpoint) {
+    code = NoPeer;
+    return nullptr;
+  }
+  constexpr uint32_t Host = 1;
+  endpoint->Send(Host, MakeHello(setup.hello));
+  endpoint->Flush();
+  std::unique_ptr<GuestLink> link(new GuestLink(machine, std::move(setup), std::move(endpoint)));
+  const int64_t deadline = WallMicros() + int64_t{PeerTimeoutMs()} * 1000;
+  std::vector<Event> events;
+  while (WallMicros() < deadline) {
+    link->endpoint_->Service(PollMs, events);
+    bool welcomed = false;
+    for (const Event& event : events) {
+      if (event.kind == Event::Left) {
+        fault = "the host closed the connection: " + event.why;
+        code = HostGone;
+        return nullptr;
+      }
+      if (event.kind != Event::Received) continue;
+      const Message& message = event.message;
+      if (message.type == Type::Refuse) {
+        fault = "the host refused: " + message.text;
+        code = Refused;
+        return nullptr;
+      }
+      if (message.type == Type::Welcome) welcomed = true;
+      // What came with the welcome is kept for the replay.
+      if (welcomed && message.type == Type::Journal) link->pieces_.push_back(message.text);
+    }
+    if (welcomed) return link;
+    events.clear();
+  }
+  fault = "the host did not answer in time";
+  code = HostGone;
+  return nullptr;
+}
+
+void GuestLink::HostLeft(const std::string& why) {
+  std::fprintf(stderr, "%s: the host left the game (%s)\n", setup_.programName.c_str(),
+               why.c_str());
+  machine_.Exit(HostGone);
+  // Backends end the program in Exit; this only tells the compiler.
+  std::exit(HostGone);
+}
+
+void GuestLink::Service(int waitMs) {
+  std::vector<Event> events;
+  endpoint_->Service(waitMs, events);
+  for (const Event& event : events) {
+    if (event.kind == Event::Left) HostLeft(event.why);
+    if (event.kind != Event::Received) continue;
+    if (event.message.type != Type::Journal) {
+      HostLeft("it sent a message out of place");
+    }
+    pieces_.push_back(event.message.text);
+  }
+}
+
+bool GuestLink::More(std::string& text) {
+  for (;;) {
+    if (!pieces_.empty()) {
+      while (!pieces_.empty()) {
+        text += pieces_.front();
+        pieces_.pop_front();
+      }
+      return true;
+    }
+    // The window stays alive and its keys go out while the host plays on.
+    machine_.Look();
+    if (guest_) guest_->SendTyped();
+    Service(PollMs);
+  }
+}
+
+void GuestLink::SendKey(uint8_t ch, uint8_t scan) {
+  endpoint_->Send(1, MakeKey(ch, scan));
+}
+
+void GuestLink::SendPass() {
+  endpoint_->Send(1, MakePass());
+  endpoint_->Flush();
+}
+
+GuestBackend::GuestBackend(Backend& game, Backend& machine, GuestLink& link, ScriptedKeys* keys,
+                           bool watcher)
+    : game_(game), machine_(machine), link_(link), keys_(keys), watcher_(watcher) {
+  link_.Attach(this);
+}
+
+bool GuestBackend::Asked() const {
+  return keys_ && !watcher_ && owner_.Owner() == Side::Guest && sent_ == taken_ && !halfTaken_;
+}
+
+void GuestBackend::Answer(int waitMs) {
+  typing_ = true;
+  if (waitMs < 0) {
+    keys_->AtKeyWait();
+  } else {
+    keys_->AtWait(waitMs);
+  }
+  typing_ = false;
+  SendBuffered();
+  link_.SendPass();
+}
+
+void GuestBackend::SendBuffered() {
+  while (BufferedKeys() > 0) {
+    const uint8_t ch = Backend::NextKey();
+    const uint8_t scan = ch == 0 ? Backend::NextKey() : 0;
+    if (watcher_) continue;
+    link_.SendKey(ch, scan);
+    ++sent_;
+  }
+}
+
+void GuestBackend::SendTyped() {
+  if (keys_) return;
+  SendBuffered();
+}
+
+void GuestBackend::Taken(uint8_t key) {
+  if (owner_.Owner() != Side::Guest) return;
+  if (key == 0 && !halfTaken_) {
+    halfTaken_ = true;
+    return;
+  }
+  halfTaken_ = false;
+  ++taken_;
+}
+
+bool GuestBackend::KeyWaiting() {
+  owner_.Update();
+  SendTyped();
+  return game_.KeyWaiting();
+}
+
+uint8_t GuestBackend::NextKey() {
+  owner_.Update();
+  SendTyped();
+  if (Asked()) Answer(-1);
+  const uint8_t key = game_.NextKey();
+  Taken(key);
+  return key;
+}
+
+void GuestBackend::Wait(int ms) {
+  if (Asked()) Answer(ms);
+  game_.Wait(ms);
+  SendTyped();
+}
+
+void GuestBackend::Pace(int64_t microseconds) {
+  game_.Pace(microseconds);
+  const int64_t now = WallMicros();
+  if (now - lastServiceUs_ < ServiceEveryUs) return;
+  lastServiceUs_ = now;
+  SendTyped();
+  link_.Service(0);
+}
+
+void GuestBackend::Exit(int code) {
+  // A script used up while the guest was to type ends the guest alone.
+  if (typing_) {
+    machine_.Exit(code);
+    std::exit(code);
+  }
+  std::fprintf(stderr, "%s: sent %llu bytes, received %llu bytes\n", link_.ProgramName().c_str(),
+               static_cast<unsigned long long>(link_.BytesSent()),
+               static_cast<unsigned long long>(link_.BytesReceived()));
+  game_.Exit(code);
+  // Backends end the program in Exit; this only tells the compiler.
+  std::exit(code);
+}
+
+}  // namespace net

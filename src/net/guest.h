@@ -1,0 +1,120 @@
+// A guest or a watcher of a game over the network. Its game is a replay of
+// the host's journal as it arrives: the same answers at the same points give
+// the same pictures and sounds, with no frame sent. A guest sends the keys
+// typed at its keyboard; the host decides which count.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "net/join.h"
+#include "net/key_owner.h"
+#include "net/message.h"
+#include "net/transport.h"
+#include "platform/backend.h"
+#include "platform/journal_backend.h"
+
+namespace net {
+
+// A keyboard that types only when asked: the headless runner's script. Its
+// keys go into the key buffer, from which the guest sends them.
+class ScriptedKeys {
+ public:
+  virtual ~ScriptedKeys() = default;
+  // The game waits ms milliseconds in the guest's turn.
+  virtual void AtWait(int ms) = 0;
+  // The game waits for a key in the guest's turn.
+  virtual void AtKeyWait() = 0;
+};
+
+struct GuestSetup {
+  std::string programName = "flarnox";
+  Place place;
+  Hello hello;
+};
+
+class GuestBackend;
+
+class GuestLink final : public JournalSource {
+ public:
+  // Connects and says hello; empty, with the line to say and the exit code,
+  // when no game answers or the host refuses.
+  static std::unique_ptr<GuestLink> Connect(Backend& machine, GuestSetup setup,
+                                            std::string& fault, int& code);
+
+  bool More(std::string& text) override;
+  void Attach(GuestBackend* guest) { guest_ = guest; }
+  void SendKey(uint8_t ch, uint8_t scan);
+  void SendPass();
+  // Runs the network now, so that keys go out and the host's journal comes in.
+  void Service(int waitMs);
+  const std::string& ProgramName() const { return setup_.programName; }
+  uint64_t BytesSent() const { return endpoint_->PayloadSent(); }
+  uint64_t BytesReceived() const { return endpoint_->PayloadReceived(); }
+
+ private:
+  GuestLink(Backend& machine, GuestSetup setup, std::unique_ptr<Endpoint> endpoint)
+      : machine_(machine), setup_(std::move(setup)), endpoint_(std::move(endpoint)) {}
+  [[noreturn]] void HostLeft(const std::string& why);
+
+  Backend& machine_;
+  GuestSetup setup_;
+  std::unique_ptr<Endpoint> endpoint_;
+  GuestBackend* guest_ = nullptr;
+  std::deque<std::string> pieces_;
+};
+
+class GuestBackend final : public Backend {
+ public:
+  // game: the replay of the host's journal; machine: the display and speaker
+  // under it, which also ends the program when the host is gone; keys: a
+  // scripted keyboard, or null when the machine's own keyboard types.
+  // A watcher sends nothing.
+  GuestBackend(Backend& game, Backend& machine, GuestLink& link, ScriptedKeys* keys, bool watcher);
+
+  // Sends the keys typed at the machine's keyboard.
+  void SendTyped();
+
+  bool OpenDisplay() override { return game_.OpenDisplay(); }
+  void ShowText() override { game_.ShowText(); }
+  void Look() override { game_.Look(); }
+  void BlockForKey() override { game_.BlockForKey(); }
+  bool KeyWaiting() override;
+  uint8_t NextKey() override;
+  void Wait(int ms) override;
+  int64_t TimeOfDayMs() override { return game_.TimeOfDayMs(); }
+  int64_t PeekClockMs() override { return game_.PeekClockMs(); }
+  void ReplayClock(int64_t gameMs) override { game_.ReplayClock(gameMs); }
+  void Pace(int64_t microseconds) override;
+  void Tone(uint16_t hz) override { game_.Tone(hz); }
+  void ToneOff() override { game_.ToneOff(); }
+  void Run(const std::string& program, const std::vector<std::string>& args) override {
+    game_.Run(program, args);
+  }
+  void ConsoleClear() override { game_.ConsoleClear(); }
+  void ConsoleLine(std::string_view text) override { game_.ConsoleLine(text); }
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  // The host waits for this guest's answer now: it is the guest's turn and
+  // every key sent has been taken.
+  bool Asked() const;
+  void Answer(int waitMs);
+  void SendBuffered();
+  void Taken(uint8_t key);
+
+  Backend& game_;
+  Backend& machine_;
+  GuestLink& link_;
+  ScriptedKeys* keys_;
+  bool watcher_;
+  KeyOwner owner_;
+  int64_t sent_ = 0, taken_ = 0;
+  bool halfTaken_ = false;
+  bool typing_ = false;
+  int64_t lastServiceUs_ = 0;
+};
+
+}  // namespace net

@@ -1,0 +1,126 @@
+// The host of a game over the network. Its game is the game: it reads the
+// host's keyboard and the guest's keys, which come as messages, lets each
+// count only when its side is asked (key_owner.h), and sends everything the
+// game consumed, as the journal, to the guest and to every watcher.
+//
+// The host backend wraps the machine's backend and is itself wrapped by the
+// recorder, whose journal it carries to the peers.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/join.h"
+#include "net/key_owner.h"
+#include "net/message.h"
+#include "net/transport.h"
+#include "platform/backend.h"
+#include "platform/journal_backend.h"
+
+namespace net {
+
+struct HostSetup {
+  // Starts every line on standard error.
+  std::string programName = "flarnox";
+  Place place;
+  std::string code;
+  std::string program;
+  // This game directory's pictures and clips, which a guest's must match.
+  std::vector<FileHash> files;
+  // The machine types from a script (the headless runner): its keys are
+  // typed only in the host's turns, and the game waits for a scripted
+  // guest's answer at every moment the guest's script could type.
+  bool scripted = false;
+};
+
+class HostBackend final : public Backend, public KeyRoute, public JournalSink {
+ public:
+  // Listens; empty, with the reason, when it cannot.
+  static std::unique_ptr<HostBackend> Open(Backend& machine, HostSetup setup, std::string& fault);
+  ~HostBackend() override;
+
+  uint16_t Port() const { return endpoint_->Port(); }
+  // The recorder around this backend, whose journal is flushed to the peers
+  // whenever the game is about to wait for them.
+  void Attach(RecordingBackend* recorder) { recorder_ = recorder; }
+  // The host's keyboard counts now.
+  bool HostKeysCount() const { return owner_.Owner() == Side::Host; }
+
+  bool OpenDisplay() override { return machine_.OpenDisplay(); }
+  void ShowText() override { machine_.ShowText(); }
+  void Look() override;
+  void BlockForKey() override;
+  bool KeyWaiting() override;
+  uint8_t NextKey() override;
+  void Wait(int ms) override;
+  int64_t TimeOfDayMs() override;
+  int64_t PeekClockMs() override { return machine_.PeekClockMs(); }
+  void ReplayClock(int64_t gameMs) override { machine_.ReplayClock(gameMs); }
+  void Pace(int64_t microseconds) override;
+  void Tone(uint16_t hz) override { machine_.Tone(hz); }
+  void ToneOff() override { machine_.ToneOff(); }
+  void Run(const std::string& program, const std::vector<std::string>& args) override;
+  void ConsoleClear() override { machine_.ConsoleClear(); }
+  void ConsoleLine(std::string_view text) override { machine_.ConsoleLine(text); }
+  [[noreturn]] void Exit(int code) override;
+
+  void Route(uint8_t ch, uint8_t scan) override;
+
+  void Write(std::string_view text) override;
+  void Flush() override;
+
+ private:
+  struct GuestInput {
+    bool pass = false;
+    uint8_t ch = 0, scan = 0;
+  };
+
+  HostBackend(Backend& machine, HostSetup setup, std::unique_ptr<Endpoint> endpoint);
+  // Runs the network for up to waitMs and acts on what came.
+  void Service(int waitMs);
+  // At most once a millisecond from the game's busy calls.
+  void ServiceNow();
+  void Handle(const Event& event);
+  void Greet(uint32_t peer, const Hello& hello);
+  void Drop(uint32_t peer, const std::string& why);
+  void SendJournal(uint32_t peer, std::string_view text);
+  // Guest keys that came, into the buffer when the guest's side is asked.
+  void ApplyGuestKeys();
+  bool GuestTurn() const { return guest_ != 0 && owner_.Owner() == Side::Guest; }
+  // Player 2 is a human but no guest is there: the match ends as on Esc.
+  bool Abandoned() const;
+  void FlushJournal();
+  // A scripted guest's answer for this moment: its keys, up to its pass.
+  void WaitForAnswer();
+  void WaitForFirstGuest();
+  void Say(const std::string& line) const;
+
+  Backend& machine_;
+  HostSetup setup_;
+  std::unique_ptr<Endpoint> endpoint_;
+  RecordingBackend* recorder_ = nullptr;
+  KeyOwner owner_;
+
+  std::string journal_;
+  size_t sentUpTo_ = 0;
+  // Peers that connected and have not said hello yet, with their deadline.
+  std::unordered_map<uint32_t, int64_t> greeting_;
+  std::vector<uint32_t> admitted_;
+  std::unordered_map<uint32_t, std::string> names_;
+  uint32_t guest_ = 0;
+  bool everJoined_ = false;
+  std::deque<GuestInput> guestInput_;
+
+  bool escArmed_ = true;
+  bool abandonSaid_ = false;
+  int64_t lastServiceUs_ = 0;
+  int64_t lastFlushUs_ = 0;
+  int droppedHostKeys_ = 0;
+  int droppedGuestKeys_ = 0;
+};
+
+}  // namespace net
