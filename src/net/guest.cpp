@@ -64,13 +64,15 @@ void GuestLink::HostLeft(const std::string& why) {
 }
 
 void GuestLink::Service(int waitMs) {
+  if (!endpoint_) return;
   std::vector<Event> events;
   endpoint_->Service(waitMs, events);
   for (const Event& event : events) {
-    if (event.kind == Event::Left) HostLeft(event.why);
-    if (event.kind != Event::Received) continue;
+    if (event.kind == Event::Left && goneWhy_.empty()) goneWhy_ = event.why;
+    if (event.kind != Event::Received || !goneWhy_.empty()) continue;
     if (event.message.type != Type::Journal) {
-      HostLeft("it sent a message out of place");
+      goneWhy_ = "it sent a message out of place";
+      continue;
     }
     pieces_.push_back(event.message.text);
   }
@@ -78,6 +80,7 @@ void GuestLink::Service(int waitMs) {
 
 bool GuestLink::More(std::string& text) {
   for (;;) {
+    if (!endpoint_) return false;
     if (!pieces_.empty()) {
       while (!pieces_.empty()) {
         text += pieces_.front();
@@ -85,6 +88,8 @@ bool GuestLink::More(std::string& text) {
       }
       return true;
     }
+    // What the host sent before it went is played first: it may be the end.
+    if (!goneWhy_.empty()) HostLeft(goneWhy_);
     // The window stays alive and its keys go out while the host plays on.
     machine_.Look();
     if (guest_) guest_->SendTyped();
@@ -92,11 +97,17 @@ bool GuestLink::More(std::string& text) {
   }
 }
 
+void GuestLink::Close() {
+  if (endpoint_) endpoint_->Flush();
+  endpoint_.reset();
+}
+
 void GuestLink::SendKey(uint8_t ch, uint8_t scan) {
-  endpoint_->Send(1, MakeKey(ch, scan));
+  if (endpoint_) endpoint_->Send(1, MakeKey(ch, scan));
 }
 
 void GuestLink::SendPass() {
+  if (!endpoint_) return;
   endpoint_->Send(1, MakePass());
   endpoint_->Flush();
 }
@@ -179,14 +190,15 @@ void GuestBackend::Pace(int64_t microseconds) {
 }
 
 void GuestBackend::Exit(int code) {
-  // A script used up while the guest was to type ends the guest alone.
-  if (typing_) {
-    machine_.Exit(code);
-    std::exit(code);
-  }
   std::fprintf(stderr, "%s: sent %llu bytes, received %llu bytes\n", link_.ProgramName().c_str(),
                static_cast<unsigned long long>(link_.BytesSent()),
                static_cast<unsigned long long>(link_.BytesReceived()));
+  // A script used up while the guest was to type ends the guest alone.
+  if (typing_) {
+    link_.Close();
+    machine_.Exit(code);
+    std::exit(code);
+  }
   game_.Exit(code);
   // Backends end the program in Exit; this only tells the compiler.
   std::exit(code);

@@ -41,13 +41,15 @@ class GuestLink final : public JournalSource {
  public:
   // Connects and says hello; empty, with the line to say and the exit code,
   // when no game answers or the host refuses.
-  static std::unique_ptr<GuestLink> Connect(Backend& machine, GuestSetup setup,
-                                            std::string& fault, int& code);
+  static std::unique_ptr<GuestLink> Connect(Backend& machine, GuestSetup setup, std::string& fault,
+                                            int& code);
 
   bool More(std::string& text) override;
   void Attach(GuestBackend* guest) { guest_ = guest; }
   void SendKey(uint8_t ch, uint8_t scan);
   void SendPass();
+  // Says goodbye to the host, which then learns at once that the guest is gone.
+  void Close();
   // Runs the network now, so that keys go out and the host's journal comes in.
   void Service(int waitMs);
   const std::string& ProgramName() const { return setup_.programName; }
@@ -64,6 +66,8 @@ class GuestLink final : public JournalSource {
   std::unique_ptr<Endpoint> endpoint_;
   GuestBackend* guest_ = nullptr;
   std::deque<std::string> pieces_;
+  // Why the host is gone, once it is.
+  std::string goneWhy_;
 };
 
 class GuestBackend final : public Backend {

@@ -109,8 +109,9 @@ void HostBackend::Handle(const Event& event) {
       if (peer == guest_) {
         guest_ = 0;
         guestInput_.clear();
-        Say("player 2 at " + names_[peer] + (event.why.starts_with("sent ") ? " was dropped: " : " ") +
-            event.why + (owner_.InMatch() ? "; the match ends" : ""));
+        Say("player 2 at " + names_[peer] +
+            (event.why.starts_with("sent ") ? " was dropped: " : " ") + event.why +
+            (owner_.InMatch() ? "; the match ends" : ""));
       } else {
         Say("a watcher at " + names_[peer] + " " + event.why);
       }
@@ -138,7 +139,8 @@ void HostBackend::Handle(const Event& event) {
 }
 
 void HostBackend::Drop(uint32_t peer, const std::string& why) {
-  Say("dropped " + names_[peer] + ": " + why);
+  Say("dropped " + names_[peer] + ": " + why +
+      (peer == guest_ && owner_.InMatch() ? "; the match ends" : ""));
   const auto admitted = std::find(admitted_.begin(), admitted_.end(), peer);
   if (admitted != admitted_.end()) admitted_.erase(admitted);
   if (peer == guest_) {

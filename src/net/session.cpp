@@ -51,7 +51,9 @@ std::string TakeNetArguments(std::vector<std::string>& args, NetArguments& net) 
     if (mode != NetArguments::Host) net.code = args[++i];
     const bool placeOk = mode == NetArguments::Host ? ParseListenPlace(net.place).has_value()
                                                     : ParsePeerPlace(net.place).has_value();
-    if (!placeOk) return "'" + net.place + "' is no " + (mode == NetArguments::Host ? "[ADDRESS:]PORT" : "HOST[:PORT]");
+    if (!placeOk)
+      return "'" + net.place + "' is no " +
+             (mode == NetArguments::Host ? "[ADDRESS:]PORT" : "HOST[:PORT]");
     if (mode != NetArguments::Host && (net.code.empty() || net.code.size() > 16))
       return "'" + net.code + "' is no join code";
   }
@@ -97,8 +99,8 @@ NetSession::NetSession(Backend& machine, const NetArguments& net, JournalOptions
   GuestSetup setup;
   setup.programName = program;
   setup.place = *ParsePeerPlace(net.place);
-  setup.hello = {watcher ? Role::Watcher : Role::Player, net.code, std::string(journal::ProgramVersion()),
-                 GameFiles(journal.gameDir)};
+  setup.hello = {watcher ? Role::Watcher : Role::Player, net.code,
+                 std::string(journal::ProgramVersion()), GameFiles(journal.gameDir)};
   std::string fault;
   int code = 0;
   link_ = GuestLink::Connect(machine, std::move(setup), fault, code);

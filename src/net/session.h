@@ -32,8 +32,8 @@ class NetSession {
   // guest, null for a window. scripted: the machine types from a script.
   // Ends the program with one line on standard error when the game cannot be
   // hosted or joined.
-  NetSession(Backend& machine, const NetArguments& net, JournalOptions journal,
-             ScriptedKeys* keys, bool scripted);
+  NetSession(Backend& machine, const NetArguments& net, JournalOptions journal, ScriptedKeys* keys,
+             bool scripted);
   NetSession(const NetSession&) = delete;
   NetSession& operator=(const NetSession&) = delete;
 

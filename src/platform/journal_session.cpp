@@ -87,8 +87,8 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     here.program = journal::ProgramVersion();
     const auto differences = journal::Differences(player_->header(), here);
     if (!differences.empty() && !options_.force) {
-      Refuse(FilesDiffer, name + ": recorded with other files: " +
-                              Joined(differences) + " (--force plays it anyway)");
+      Refuse(FilesDiffer, name + ": recorded with other files: " + Joined(differences) +
+                              " (--force plays it anyway)");
     }
     std::string fault2;
     directory_ = MakeReplayDirectory(options_.gameDir, player_->header().settings, fault2);
@@ -105,8 +105,8 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     journal::Header header = journal::ReadStartState(options_.gameDir);
     header.program = journal::ProgramVersion();
     if (sink_) sink = sink_.get();
-    recorder_ = std::make_unique<RecordingBackend>(machine, sink, std::move(header),
-                                                   options_.recording);
+    recorder_ =
+        std::make_unique<RecordingBackend>(machine, sink, std::move(header), options_.recording);
     installed_ = recorder_.get();
   }
   if (!options_.logPath.empty() || !options_.framesDir.empty()) {
