@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the include graph between the folders of src/ and fails on a cycle,
-# on an arrow from game or platform code into a backend, or on SDL outside the
-# SDL backend and the programs.
+# on an arrow from game or platform code into a backend or into the network
+# layer (which sits beside the programs), or on SDL outside the SDL backend
+# and the programs.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src"
 
@@ -33,6 +34,10 @@ if ! echo "$edges" | tsort >/dev/null 2>/tmp/layers.$$; then
 fi
 rm -f /tmp/layers.$$
 while read -r from to; do
+  if [ "$to" = net ] && [ "$from" != main ]; then
+    echo "FAIL: $from includes the network layer" >&2
+    status=1
+  fi
   case $from in main | platform/sdl | platform/headless | platform/web) continue ;; esac
   case $to in platform/sdl | platform/headless | platform/web)
     echo "FAIL: $from includes the backend $to" >&2
@@ -45,5 +50,5 @@ if sdl=$(grep -rln '#include <SDL' --include='*.cpp' --include='*.h' . | grep -v
   echo "$sdl" >&2
   status=1
 fi
-[ $status -eq 0 ] && echo "No cycle; no game or platform folder includes a backend or SDL."
+[ $status -eq 0 ] && echo "No cycle; no game or platform folder includes a backend, the network layer or SDL."
 exit $status
