@@ -103,7 +103,9 @@ void GuestLink::Close() {
 }
 
 void GuestLink::SendKey(uint8_t ch, uint8_t scan) {
-  if (endpoint_) endpoint_->Send(1, MakeKey(ch, scan));
+  if (!endpoint_) return;
+  endpoint_->Send(1, MakeKey(ch, scan));
+  endpoint_->Flush();
 }
 
 void GuestLink::SendPass() {
@@ -114,7 +116,12 @@ void GuestLink::SendPass() {
 
 GuestBackend::GuestBackend(Backend& game, Backend& machine, GuestLink& link, ScriptedKeys* keys,
                            bool watcher)
-    : game_(game), machine_(machine), link_(link), keys_(keys), watcher_(watcher) {
+    : game_(game),
+      machine_(machine),
+      link_(link),
+      keys_(keys),
+      watcher_(watcher),
+      trace_(std::getenv("FLARNOX_TRACE_NET") != nullptr) {
   link_.Attach(this);
 }
 
@@ -141,6 +148,9 @@ void GuestBackend::SendBuffered() {
     if (watcher_) continue;
     link_.SendKey(ch, scan);
     ++sent_;
+    if (trace_)
+      std::fprintf(stderr, "net: key %lld sent at %lld us\n", static_cast<long long>(sent_),
+                   static_cast<long long>(WallMicros()));
   }
 }
 
@@ -157,6 +167,9 @@ void GuestBackend::Taken(uint8_t key) {
   }
   halfTaken_ = false;
   ++taken_;
+  if (trace_)
+    std::fprintf(stderr, "net: key %lld taken at %lld us\n", static_cast<long long>(taken_),
+                 static_cast<long long>(WallMicros()));
 }
 
 bool GuestBackend::KeyWaiting() {
@@ -190,9 +203,9 @@ void GuestBackend::Pace(int64_t microseconds) {
 }
 
 void GuestBackend::Exit(int code) {
-  std::fprintf(stderr, "%s: sent %llu bytes, received %llu bytes\n", link_.ProgramName().c_str(),
-               static_cast<unsigned long long>(link_.BytesSent()),
-               static_cast<unsigned long long>(link_.BytesReceived()));
+  std::fprintf(stderr, "%s: sent %llu bytes, received %llu bytes, round trip %u ms\n",
+               link_.ProgramName().c_str(), static_cast<unsigned long long>(link_.BytesSent()),
+               static_cast<unsigned long long>(link_.BytesReceived()), link_.RoundTripMs());
   // A script used up while the guest was to type ends the guest alone.
   if (typing_) {
     link_.Close();

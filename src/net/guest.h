@@ -53,6 +53,7 @@ class GuestLink final : public JournalSource {
   // Runs the network now, so that keys go out and the host's journal comes in.
   void Service(int waitMs);
   const std::string& ProgramName() const { return setup_.programName; }
+  uint32_t RoundTripMs() const { return endpoint_ ? endpoint_->RoundTripMs(1) : 0; }
   uint64_t BytesSent() const { return endpoint_->PayloadSent(); }
   uint64_t BytesReceived() const { return endpoint_->PayloadReceived(); }
 
@@ -119,6 +120,8 @@ class GuestBackend final : public Backend {
   bool halfTaken_ = false;
   bool typing_ = false;
   int64_t lastServiceUs_ = 0;
+  // FLARNOX_TRACE_NET: when each key went out and when the game took it.
+  bool trace_ = false;
 };
 
 }  // namespace net

@@ -86,6 +86,12 @@ void HostBackend::Service(int waitMs) {
 }
 
 void HostBackend::ServiceNow() {
+  // A guest's key the game has taken goes back to the guest at once: its
+  // screen shows the key's effect one round trip after it was typed.
+  if (guestKeyBuffered_ && BufferedKeys() == 0) {
+    guestKeyBuffered_ = false;
+    FlushJournal();
+  }
   const int64_t now = WallMicros();
   if (now - lastServiceUs_ >= ServiceEveryUs) Service(0);
   if (now - lastFlushUs_ >= FlushEveryUs) FlushJournal();
@@ -217,6 +223,7 @@ void HostBackend::ApplyGuestKeys() {
     if (input.pass) continue;
     if (owner_.Owner() == Side::Guest) {
       BufferKey(input.ch, input.scan);
+      guestKeyBuffered_ = true;
     } else {
       ++droppedGuestKeys_;
     }
@@ -236,6 +243,7 @@ void HostBackend::WaitForAnswer() {
       guestInput_.pop_front();
       if (input.pass) return;
       BufferKey(input.ch, input.scan);
+      guestKeyBuffered_ = true;
     }
     if (guest_ == 0) return;
     if (WallMicros() > deadline) {

@@ -115,6 +115,7 @@ class HostBackend final : public Backend, public KeyRoute, public JournalSink {
   bool everJoined_ = false;
   std::deque<GuestInput> guestInput_;
 
+  bool guestKeyBuffered_ = false;
   bool escArmed_ = true;
   bool abandonSaid_ = false;
   int64_t lastServiceUs_ = 0;

@@ -200,6 +200,11 @@ void Endpoint::Flush() {
   enet_host_flush(host_);
 }
 
+uint32_t Endpoint::RoundTripMs(uint32_t peer) const {
+  const auto found = peers_.find(peer);
+  return found == peers_.end() ? 0 : found->second->roundTripTime;
+}
+
 std::string Endpoint::PeerName(uint32_t peer) const {
   const auto found = peers_.find(peer);
   if (found == peers_.end()) return "a peer";

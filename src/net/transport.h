@@ -61,6 +61,8 @@ class Endpoint {
   // Some connection is still open, if only to say goodbye.
   bool AnyConnected() const;
   std::string PeerName(uint32_t peer) const;
+  // ENet's mean round trip to the peer, in milliseconds.
+  uint32_t RoundTripMs(uint32_t peer) const;
 
   // Bytes of the messages themselves, each way, over the endpoint's life.
   uint64_t PayloadSent() const { return sent_; }
