@@ -131,6 +131,11 @@ class RawPeer {
     enet_deinitialize();
   }
   bool Connected() const { return connected_; }
+  // Sent together with what is queued before it, in one datagram.
+  void Queue(const std::vector<uint8_t>& bytes) {
+    enet_peer_send(peer_, 0,
+                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
   void Send(const std::vector<uint8_t>& bytes) {
     enet_peer_send(peer_, 0,
                    enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
@@ -377,8 +382,9 @@ TEST_F(NetGameTest, KeysOutOfTurnAreDroppedAndCounted) {
   auto host = StartHost("Esc", hosting);
   RawPeer peer(hosting.port);
   ASSERT_TRUE(peer.Connected());
-  // Player 2's Enter on the title screen, which is the host's.
-  peer.Send(net::Encode(net::MakeHello(HelloFor(game_, hosting.code))));
+  // Player 2's Enter on the title screen, which is the host's, comes with
+  // the hello, before the host types its first key.
+  peer.Queue(net::Encode(net::MakeHello(HelloFor(game_, hosting.code))));
   peer.Send(net::Encode(net::MakeKey(Key::Enter, 0)));
   EXPECT_TRUE(peer.DroppedWithin(10'000));
   EXPECT_EQ(host->WaitExit(EndMs), 0) << Err("host");
