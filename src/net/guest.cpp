@@ -32,6 +32,11 @@ std::unique_ptr<GuestLink> GuestLink::Connect(Backend& machine, GuestSetup setup
     bool welcomed = false;
     for (const Event& event : events) {
       if (event.kind == Event::Left) {
+        // A host that ends at once still sends its journal first.
+        if (welcomed) {
+          link->goneWhy_ = event.why;
+          break;
+        }
         fault = "the host closed the connection: " + event.why;
         code = HostGone;
         return nullptr;
