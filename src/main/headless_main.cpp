@@ -34,7 +34,12 @@ std::string FromHere(const std::string& path) {
 class GuestScript final : public net::ScriptedKeys {
  public:
   explicit GuestScript(HeadlessBackend& keyboard) : keyboard_(keyboard) {}
-  void AtWait(int ms) override { keyboard_.Wait(ms); }
+  // The script types at the look that follows a wait, as a game polling
+  // the keyboard between waits would see it.
+  void AtWait(int ms) override {
+    keyboard_.Wait(ms);
+    keyboard_.Look();
+  }
   void AtKeyWait() override { keyboard_.BlockForKey(); }
 
  private:
