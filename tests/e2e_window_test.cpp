@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -398,6 +399,89 @@ TEST_F(WindowTest, AHeadlessRecordingReplaysInTheWindow) {
   // Esc leaves a replay at once.
   Press("Escape");
   EXPECT_EQ(flarnox.WaitExit(5000), 0);
+}
+
+// Two windows on one display play over the loopback: the host's and the
+// guest's, each typed at in turn; the guest's event log is the host's.
+TEST_F(WindowTest, TwoWindowsPlayAFewTurnsOverTheLoopback) {
+  const std::vector<std::string> environment{"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy",
+                                             "ASAN_OPTIONS=detect_leaks=0",
+                                             "FLARNOX_NET_TIMEOUT_MS=10000"};
+  const path dir = temp_.path();
+  const auto start = [&](const std::string& name, const std::string& args) {
+    const path game = e2e::CopyGame(dir, name);
+    const std::string command = "echo $$ >'" + (dir / (name + ".pid")).string() + "'; exec '" +
+                                (e2e::BinaryDir / "flarnox").string() + "' " + args + " --log '" +
+                                (dir / (name + ".jsonl")).string() + "' >'" +
+                                (dir / (name + ".out")).string() + "' 2>'" +
+                                (dir / (name + ".err")).string() + "'";
+    return std::make_unique<e2e::ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", command},
+                                               game, environment);
+  };
+  const auto windowOf = [&](const std::string& name) {
+    std::string pid;
+    for (int tries = 0; tries < 200 && pid.find('\n') == std::string::npos; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      pid = e2e::ReadFile(dir / (name + ".pid"));
+    }
+    const path idFile = dir / (name + ".window");
+    display_->Run("timeout 20 xdotool search --sync --pid " + pid.substr(0, pid.find('\n')) +
+                  " >'" + idFile.string() + "'");
+    const std::string ids = e2e::ReadFile(idFile);
+    return ids.substr(0, ids.find('\n'));
+  };
+
+  auto host = start("host", "--host 0");
+  const std::string hostWindow = windowOf("host");
+  ASSERT_FALSE(hostWindow.empty()) << e2e::ReadFile(dir / "host.err");
+  const std::string out = e2e::ReadFile(dir / "host.out");
+  const size_t at = out.find("Hosting on ");
+  const size_t comma = out.find(", join code ");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_NE(comma, std::string::npos);
+  const std::string place = out.substr(at + 11, comma - at - 11);
+  const std::string code = out.substr(comma + 12, 6);
+  auto guest = start("guest", "--join " + place + " " + code);
+  const std::string guestWindow = windowOf("guest");
+  ASSERT_FALSE(guestWindow.empty()) << e2e::ReadFile(dir / "guest.err");
+
+  const auto press = [&](const std::string& window, const std::string& keys) {
+    window_ = window;
+    for (size_t from = 0; from < keys.size();) {
+      const size_t space = keys.find(' ', from);
+      const std::string key = keys.substr(from, space - from);
+      Press(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      from = space == std::string::npos ? keys.size() : space + 1;
+    }
+  };
+  // The title screen throws away keys typed while it is drawn.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  press(hostWindow, "Down Left Left Left Return");
+  // Both windows type Space and Enter, whoever's turn it is: each turn takes
+  // the keys of its own window and drops the other's.
+  for (int round = 0; round < 12; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    press(hostWindow, "space Return");
+    press(guestWindow, "space Return");
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  int hostCode = -1;
+  for (int tries = 0; tries < 24 && hostCode == -1; ++tries) {
+    press(tries % 2 == 0 ? hostWindow : guestWindow, "Escape");
+    hostCode = host->WaitExit(700);
+  }
+  EXPECT_EQ(hostCode, 0) << e2e::ReadFile(dir / "host.err");
+  EXPECT_EQ(guest->WaitExit(20000), 0) << e2e::ReadFile(dir / "guest.err");
+  const std::string log = e2e::ReadFile(dir / "host.jsonl");
+  EXPECT_EQ(e2e::ReadFile(dir / "guest.jsonl"), log);
+  size_t blasts = 0;
+  for (const char* clip : {"bang.sou", "kaboom.sou"}) {
+    for (size_t from = log.find(clip); from != std::string::npos; from = log.find(clip, from + 1))
+      ++blasts;
+  }
+  EXPECT_GE(blasts, 2u) << e2e::ReadFile(dir / "host.err");
+  EXPECT_NE(e2e::ReadFile(dir / "host.err").find("player 2 joined"), std::string::npos);
 }
 
 }  // namespace
