@@ -211,8 +211,9 @@ void GuestBackend::Exit(int code) {
   std::fprintf(stderr, "%s: sent %llu bytes, received %llu bytes, round trip %u ms\n",
                link_.ProgramName().c_str(), static_cast<unsigned long long>(link_.BytesSent()),
                static_cast<unsigned long long>(link_.BytesReceived()), link_.RoundTripMs());
-  // A script used up while the guest was to type ends the guest alone.
-  if (typing_) {
+  // A script used up while the guest was to type, or a window closed, ends
+  // the guest alone, wherever the host's game is.
+  if (typing_ || !textShown_) {
     link_.Close();
     machine_.Exit(code);
     std::exit(code);

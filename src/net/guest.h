@@ -83,7 +83,10 @@ class GuestBackend final : public Backend {
   void SendTyped();
 
   bool OpenDisplay() override { return game_.OpenDisplay(); }
-  void ShowText() override { game_.ShowText(); }
+  void ShowText() override {
+    textShown_ = true;
+    game_.ShowText();
+  }
   void Look() override { game_.Look(); }
   void BlockForKey() override { game_.BlockForKey(); }
   bool KeyWaiting() override;
@@ -119,6 +122,8 @@ class GuestBackend final : public Backend {
   int64_t sent_ = 0, taken_ = 0;
   bool halfTaken_ = false;
   bool typing_ = false;
+  // The game went back to text: its own end (Esc on the title screen) follows.
+  bool textShown_ = false;
   int64_t lastServiceUs_ = 0;
   // FLARNOX_TRACE_NET: when each key went out and when the game took it.
   bool trace_ = false;
