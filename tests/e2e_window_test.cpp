@@ -484,4 +484,115 @@ TEST_F(WindowTest, TwoWindowsPlayAFewTurnsOverTheLoopback) {
   EXPECT_NE(e2e::ReadFile(dir / "host.err").find("player 2 joined"), std::string::npos);
 }
 
+// A window hosts a scripted guest, which is killed while the game is in the
+// middle of something that reads no key: the host notices it when ENet gives
+// the guest up and ends the match as on Esc.
+class WindowHostTest : public WindowTest {
+ protected:
+  // Starts the window host and the headless guest; the guest's trace says
+  // when the host's game has taken each of its keys.
+  void StartPair(const std::string& titleKeys, const std::string& guestKeys) {
+    const path dir = temp_.path();
+    const std::string hostCommand = "exec '" + (e2e::BinaryDir / "flarnox").string() +
+                                    "' --host 0 --log '" + (dir / "host.jsonl").string() + "' >'" +
+                                    (dir / "host.out").string() + "' 2>'" +
+                                    (dir / "host.err").string() + "'";
+    host_ = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", hostCommand}, e2e::CopyGame(dir, "host"),
+        std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy",
+                                 "ASAN_OPTIONS=detect_leaks=0", "FLARNOX_NET_TIMEOUT_MS=1500"});
+    const path idFile = dir / "host.window";
+    ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
+                            idFile.string() + "'"),
+              0);
+    window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+    const std::string out = e2e::ReadFile(dir / "host.out");
+    const size_t at = out.find("Hosting on ");
+    const size_t comma = out.find(", join code ");
+    ASSERT_NE(comma, std::string::npos);
+    const std::string place = out.substr(at + 11, comma - at - 11);
+    const std::string code = out.substr(comma + 12, 6);
+    e2e::WriteFile(dir / "guest.keys", guestKeys);
+    const std::string guestCommand = "echo $$ >'" + (dir / "guest.pid").string() + "'; exec '" +
+                                     (e2e::BinaryDir / "flarnox-headless").string() + "' --dir '" +
+                                     e2e::CopyGame(dir, "guest").string() + "' --join " + place +
+                                     " " + code + " --keys @'" + (dir / "guest.keys").string() +
+                                     "' 2>'" + (dir / "guest.err").string() + "'";
+    guest_ = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", guestCommand}, dir,
+        std::vector<std::string>{"FLARNOX_TRACE_NET=1", "FLARNOX_NET_TIMEOUT_MS=1500"});
+    // The title screen throws away keys typed while it is drawn.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (size_t from = 0; from < titleKeys.size();) {
+      const size_t space = titleKeys.find(' ', from);
+      Press(titleKeys.substr(from, space - from));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      from = space == std::string::npos ? titleKeys.size() : space + 1;
+    }
+  }
+
+  // Presses Space now and then in the host's window until the host's game
+  // has taken the guest's key number n; then kills the guest.
+  bool KillGuestWhenItsKeyIsTaken(int n) {
+    const std::string taken = "net: key " + std::to_string(n) + " taken";
+    for (int tries = 0; tries < 300; ++tries) {
+      if (e2e::ReadFile(temp_.path() / "guest.err").find(taken) != std::string::npos) {
+        const std::string pid = e2e::ReadFile(temp_.path() / "guest.pid");
+        kill(std::stoi(pid), SIGKILL);
+        return true;
+      }
+      if (tries % 10 == 0) Press(tries % 20 == 0 ? "space" : "Return");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  // Esc in the host's window until the host ends on its title screen.
+  int EndHost() {
+    int code = -1;
+    for (int tries = 0; tries < 20 && code == -1; ++tries) {
+      Press("Escape");
+      code = host_->WaitExit(700);
+    }
+    return code;
+  }
+
+  size_t Blasts() const {
+    const std::string log = e2e::ReadFile(temp_.path() / "host.jsonl");
+    size_t blasts = 0;
+    for (const char* clip : {"bang.sou", "kaboom.sou"}) {
+      for (size_t from = log.find(clip); from != std::string::npos; from = log.find(clip, from + 1))
+        ++blasts;
+    }
+    return blasts;
+  }
+
+  std::unique_ptr<e2e::ChildProcess> host_, guest_;
+};
+
+TEST_F(WindowHostTest, GuestKilledMidFlightEndsTheMatchAfterTheShot) {
+  // Player 2 a human; the guest answers its prompt and fires when asked.
+  StartPair("Down Left Left Left Return", "Space Enter Space Enter");
+  // Its Enter taken, its shell flies on the host's screen for over a second.
+  ASSERT_TRUE(KillGuestWhenItsKeyIsTaken(2)) << e2e::ReadFile(temp_.path() / "guest.err");
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  EXPECT_EQ(EndHost(), 0) << e2e::ReadFile(temp_.path() / "host.err");
+  EXPECT_NE(e2e::ReadFile(temp_.path() / "host.err").find("the match ends"), std::string::npos);
+  EXPECT_GE(Blasts(), 1u) << "the shell in flight came down";
+}
+
+TEST_F(WindowHostTest, GuestKilledWhileTheComputerThinksEndsItsTurn) {
+  // Player 1 DavuDedE at level 1, the slowest to think; player 2 a human,
+  // who opens every round against the computer.
+  StartPair("Right Down Left Left Left Return", "Space Enter Space Enter");
+  ASSERT_TRUE(KillGuestWhenItsKeyIsTaken(2)) << e2e::ReadFile(temp_.path() / "guest.err");
+  // The shell lands and DavuDedE's turn begins; once ENet gives the guest
+  // up, Esc closes the computer's prompt and ends the match in its
+  // thinking, unfired (Esc at the prompt alone would not end it).
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  EXPECT_EQ(EndHost(), 0) << e2e::ReadFile(temp_.path() / "host.err");
+  EXPECT_NE(e2e::ReadFile(temp_.path() / "host.err").find("the match ends"), std::string::npos);
+  EXPECT_EQ(Blasts(), 1u) << "the guest's shell landed and DavuDedE never fired";
+}
+
 }  // namespace

@@ -171,7 +171,9 @@ void GuestBackend::Taken(uint8_t key) {
     return;
   }
   halfTaken_ = false;
-  ++taken_;
+  // Only this guest's keys count in its turns; a stray one cannot make it
+  // wait for a key it never sent.
+  if (taken_ < sent_) ++taken_;
   if (trace_)
     std::fprintf(stderr, "net: key %lld taken at %lld us\n", static_cast<long long>(taken_),
                  static_cast<long long>(WallMicros()));

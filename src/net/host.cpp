@@ -216,7 +216,16 @@ void HostBackend::FlushJournal() {
   }
 }
 
-void HostBackend::ApplyGuestKeys() {
+void HostBackend::ApplyKeys() {
+  while (!hostInput_.empty()) {
+    const GuestInput input = hostInput_.front();
+    hostInput_.pop_front();
+    if (owner_.Owner() == Side::Host) {
+      BufferKey(input.ch, input.scan);
+    } else {
+      ++droppedHostKeys_;
+    }
+  }
   while (!guestInput_.empty()) {
     const GuestInput input = guestInput_.front();
     guestInput_.pop_front();
@@ -275,7 +284,7 @@ bool HostBackend::KeyWaiting() {
   owner_.Update();
   if (setup_.scripted && !everJoined_) WaitForFirstGuest();
   ServiceNow();
-  ApplyGuestKeys();
+  ApplyKeys();
   if (Abandoned()) {
     if (!abandonSaid_) {
       abandonSaid_ = true;
@@ -292,7 +301,7 @@ bool HostBackend::KeyWaiting() {
 uint8_t HostBackend::NextKey() {
   owner_.Update();
   if (setup_.scripted && !everJoined_) WaitForFirstGuest();
-  ApplyGuestKeys();
+  ApplyKeys();
   if (setup_.scripted && GuestTurn() && BufferedKeys() == 0) WaitForAnswer();
   return Backend::NextKey();
 }
@@ -300,7 +309,7 @@ uint8_t HostBackend::NextKey() {
 void HostBackend::BlockForKey() {
   FlushJournal();
   for (;;) {
-    ApplyGuestKeys();
+    ApplyKeys();
     if (BufferedKeys() > 0) return;
     if (Abandoned()) {
       BufferKey(Key::Esc, 0);
@@ -370,10 +379,14 @@ void HostBackend::Exit(int code) {
 }
 
 void HostBackend::Route(uint8_t ch, uint8_t scan) {
-  if (owner_.Owner() == Side::Host) {
+  // A script types only when the host's keys count. A keyboard types at any
+  // time: its keys are judged when the game next asks for one, as the
+  // guest's are, so that a key typed while the field is drawn counts for
+  // the turn that follows only if it is the host's.
+  if (setup_.scripted) {
     BufferKey(ch, scan);
   } else {
-    ++droppedHostKeys_;
+    hostInput_.push_back({false, ch, scan});
   }
 }
 

@@ -74,6 +74,7 @@ class HostBackend final : public Backend, public KeyRoute, public JournalSink {
   void Flush() override;
 
  private:
+  // A key or, from a scripted guest, the end of its answer.
   struct GuestInput {
     bool pass = false;
     uint8_t ch = 0, scan = 0;
@@ -88,8 +89,9 @@ class HostBackend final : public Backend, public KeyRoute, public JournalSink {
   void Greet(uint32_t peer, const Hello& hello);
   void Drop(uint32_t peer, const std::string& why);
   void SendJournal(uint32_t peer, std::string_view text);
-  // Guest keys that came, into the buffer when the guest's side is asked.
-  void ApplyGuestKeys();
+  // Keys that came from either keyboard, into the buffer when their side's
+  // keys count, dropped and counted otherwise.
+  void ApplyKeys();
   bool GuestTurn() const { return guest_ != 0 && owner_.Owner() == Side::Guest; }
   // Player 2 is a human but no guest is there: the match ends as on Esc.
   bool Abandoned() const;
@@ -114,6 +116,8 @@ class HostBackend final : public Backend, public KeyRoute, public JournalSink {
   uint32_t guest_ = 0;
   bool everJoined_ = false;
   std::deque<GuestInput> guestInput_;
+  // Keys of the host's keyboard, judged at the next ask.
+  std::deque<GuestInput> hostInput_;
 
   bool guestKeyBuffered_ = false;
   bool escArmed_ = true;
