@@ -108,9 +108,9 @@ const OptionRow Options[] = {
     // The network's options are taken out of the command line before the
     // table reads it (net/session.h): here they are listed, and a form the
     // network's parser did not take is refused.
-    {"--host", "[ADDRESS:]PORT", "host a game for player 2 and watchers; prints the join code",
+    {"--host", "[ADDRESS:]PORT", "host a game over the network; prints the join code",
      [](GameOptions&, std::string_view) -> std::string { return "--host needs [ADDRESS:]PORT"; }},
-    {"--join", "HOST[:PORT] CODE", "play the game hosted at HOST as player 2",
+    {"--join", "HOST[:PORT] CODE", "join the game hosted at HOST as player 2",
      [](GameOptions&, std::string_view) -> std::string {
        return "--join needs HOST[:PORT] and the join code";
      }},
