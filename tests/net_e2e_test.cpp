@@ -186,11 +186,20 @@ TEST_F(NetGameTest, GuestAndWatcherSeeTheHostsWholeMatchToTheByte) {
   // its prompt after the blast; the summary wants Esc, then the title.
   auto host = StartHost(TitleKeys + "Space " + StraightUp1 + "snap:summary Esc Esc", hosting);
   auto watcher = Start("watcher", "--watch " + Place(hosting) + " " + hosting.code, "");
-  auto guest = Start("guest", "--join " + Place(hosting) + " " + hosting.code, "Space");
+  // The guest's own settings differ (seven rounds a match): the host's are
+  // in play, and the guest's file is never written.
+  const path guestGame = e2e::CopyGame(temp_.path(), "guestgame");
+  std::string settings = e2e::ReadFile(guestGame / "flarnox3.dat");
+  const size_t rounds = settings.find("1 99 3");
+  ASSERT_NE(rounds, std::string::npos);
+  settings[rounds + 5] = '7';
+  e2e::WriteFile(guestGame / "flarnox3.dat", settings);
+  auto guest = Start("guest", "--join " + Place(hosting) + " " + hosting.code, "Space", guestGame);
 
   EXPECT_EQ(host->WaitExit(EndMs), 0) << Err("host");
   EXPECT_EQ(guest->WaitExit(EndMs), 0) << Err("guest");
   EXPECT_EQ(watcher->WaitExit(EndMs), 0) << Err("watcher");
+  EXPECT_EQ(e2e::ReadFile(guestGame / "flarnox3.dat"), settings);
 
   const std::string log = Log("host");
   ASSERT_NE(log.find("\"program\":\"remac.exe\""), std::string::npos);
