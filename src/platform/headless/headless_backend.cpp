@@ -53,16 +53,6 @@ void HeadlessBackend::BlockForKey() {
   }
 }
 
-bool HeadlessBackend::TypeWhenWaited() {
-  busy_ = true;
-  for (;;) {
-    TakeDueSteps(Moment::KeyWait);
-    if (BufferedKeys() > 0) return true;
-    if (nextStep_ == setup_.script.steps.size()) return false;
-    nowMs_ = stepStartMs_ + setup_.script.steps[nextStep_].pauseMs;
-  }
-}
-
 void HeadlessBackend::Wait(int ms) {
   busy_ = true;
   waited_ = true;

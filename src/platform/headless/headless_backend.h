@@ -49,10 +49,6 @@ class HeadlessBackend : public Backend {
   std::string Start();
 
   int64_t NowMs() const { return nowMs_; }
-  // A keyboard whose keys go elsewhere than this game (a guest's, over the
-  // network): the script's next keys as if the game waited for them, into
-  // the key buffer, which must be empty. False when the script is used up.
-  bool TypeWhenWaited();
 
   bool OpenDisplay() override { return true; }
   void ShowText() override {}
