@@ -487,7 +487,7 @@ TEST_F(WindowTest, TwoWindowsPlayAFewTurnsOverTheLoopback) {
 // A window hosts a scripted guest, which is killed while the game is in the
 // middle of something that reads no key: the host notices it when ENet gives
 // the guest up and ends the match as on Esc.
-class WindowHostTest : public WindowTest {
+class NetWindowTest : public WindowTest {
  protected:
   // Starts the window host and the headless guest; the guest's trace says
   // when the host's game has taken each of its keys.
@@ -570,7 +570,7 @@ class WindowHostTest : public WindowTest {
   std::unique_ptr<e2e::ChildProcess> host_, guest_;
 };
 
-TEST_F(WindowHostTest, GuestKilledMidFlightEndsTheMatchAfterTheShot) {
+TEST_F(NetWindowTest, GuestKilledMidFlightEndsTheMatchAfterTheShot) {
   // Player 2 a human; the guest answers its prompt and fires when asked.
   StartPair("Down Left Left Left Return", "Space Enter Space Enter");
   // Its Enter taken, its shell flies on the host's screen for over a second.
@@ -581,7 +581,7 @@ TEST_F(WindowHostTest, GuestKilledMidFlightEndsTheMatchAfterTheShot) {
   EXPECT_GE(Blasts(), 1u) << "the shell in flight came down";
 }
 
-TEST_F(WindowHostTest, GuestKilledWhileTheComputerThinksEndsItsTurn) {
+TEST_F(NetWindowTest, GuestKilledWhileTheComputerThinksEndsItsTurn) {
   // Player 1 DavuDedE at level 1, the slowest to think; player 2 a human,
   // who opens every round against the computer.
   StartPair("Right Down Left Left Left Return", "Space Enter Space Enter");
