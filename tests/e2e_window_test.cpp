@@ -583,8 +583,10 @@ TEST_F(NetWindowTest, GuestKilledMidFlightEndsTheMatchAfterTheShot) {
 
 TEST_F(NetWindowTest, GuestKilledWhileTheComputerThinksEndsItsTurn) {
   // Player 1 DavuDedE at level 1, the slowest to think; player 2 a human,
-  // who opens every round against the computer.
-  StartPair("Right Down Left Left Left Return", "Space Enter Space Enter");
+  // who opens every round against the computer. No sky target: a shell that
+  // hit it would bring its return fire's blasts into the count.
+  StartPair("Right Down Left Left Left Down Down Down Down Down Left Left Left Return",
+            "Space Enter Space Enter");
   ASSERT_TRUE(KillGuestWhenItsKeyIsTaken(2)) << e2e::ReadFile(temp_.path() / "guest.err");
   // The shell lands and DavuDedE's turn begins; once ENet gives the guest
   // up, Esc closes the computer's prompt and ends the match in its
