@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -144,6 +145,17 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// The address and join code of a host's "Hosting on ADDRESS, join code CODE".
+struct HostLine {
+  std::string place, code;
+};
+std::optional<HostLine> ReadHostLine(const std::string& out) {
+  const size_t at = out.find("Hosting on ");
+  const size_t comma = out.find(", join code ");
+  if (at == std::string::npos || comma == std::string::npos) return std::nullopt;
+  return HostLine{out.substr(at + 11, comma - at - 11), out.substr(comma + 12, 6)};
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -182,6 +194,33 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(display_->Run("xdotool key --window " + window_ + " " + key), 0);
   }
 
+  // Keys one at a time, as a person types them.
+  void Type(const std::string& keys) {
+    for (size_t from = 0; from < keys.size();) {
+      const size_t space = keys.find(' ', from);
+      Press(keys.substr(from, space - from));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      from = space == std::string::npos ? keys.size() : space + 1;
+    }
+  }
+
+  // What the game's window needs on this display. A sanitized build would
+  // end with the leak report's code: the D-Bus library SDL loads keeps its
+  // memory to the end.
+  std::vector<std::string> WindowEnvironment() const {
+    return {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+  }
+
+  // The first window xdotool finds by the search (such as "--pid 123"), once
+  // it is mapped; empty when none comes within 20 s.
+  std::string FindWindow(const std::string& search) {
+    const path idFile = temp_.path() / "window-id";
+    display_->Run("timeout 20 xdotool search --sync " + search + " >'" + idFile.string() + "'");
+    const std::string ids = e2e::ReadFile(idFile);
+    return ids.substr(0, ids.find('\n'));
+  }
+  std::string FindGameWindow() { return FindWindow("--name 'FLARNOX 3.0'"); }
+
   e2e::TempDir temp_;
   std::unique_ptr<VirtualDisplay> display_;
   std::string window_;
@@ -211,17 +250,9 @@ TEST_F(WindowTest, TheWindowShowsTheHeadlessFramesOfTheTitleAndTheFirstTurn) {
   }
 
   const path game = e2e::CopyGame(temp_.path(), "window");
-  e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string()}, game,
-                            {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy",
-                             // A sanitized build would end with the leak report's code:
-                             // the D-Bus library SDL loads keeps its memory to the end.
-                             "ASAN_OPTIONS=detect_leaks=0"});
+  e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string()}, game, WindowEnvironment());
   ASSERT_TRUE(flarnox.Started());
-  const path idFile = temp_.path() / "window-id";
-  ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
-                          idFile.string() + "'"),
-            0);
-  window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+  window_ = FindGameWindow();
   ASSERT_FALSE(window_.empty());
 
   EXPECT_EQ(AwaitFrame(title, Everywhere, 15000), "") << "title screen, window as opened";
@@ -267,15 +298,9 @@ TEST_F(WindowTest, EndingTheGameDuringAClipEndsTheClipPlayerAndAllItStarted) {
     e2e::fs::remove(game / "remac.exe");
     e2e::WriteFile(game / "remac.exe", SleepingPlayer);
     e2e::fs::permissions(game / "remac.exe", e2e::fs::perms(0755));
-    e2e::ChildProcess flarnox(
-        {(e2e::BinaryDir / "flarnox").string()}, game,
-        {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string()}, game, WindowEnvironment());
     ASSERT_TRUE(flarnox.Started());
-    const path idFile = temp_.path() / "clip-window-id";
-    ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
-                            idFile.string() + "'"),
-              0);
-    window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+    window_ = FindGameWindow();
     ASSERT_FALSE(window_.empty());
 
     // The default settings: a human opens with the prompt, and then fires or
@@ -321,17 +346,11 @@ TEST_F(WindowTest, AMatchPlayedInTheWindowReplaysHeadlessToTheByte) {
   const path journal = temp_.path() / "match.jnl";
   const path log = temp_.path() / "window.jsonl";
   const path frames = temp_.path() / "window-frames";
-  e2e::ChildProcess flarnox(
-      {(e2e::BinaryDir / "flarnox").string(), "--record", journal.string(), "--log", log.string(),
-       "--frames", frames.string()},
-      game,
-      {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string(), "--record", journal.string(),
+                             "--log", log.string(), "--frames", frames.string()},
+                            game, WindowEnvironment());
   ASSERT_TRUE(flarnox.Started());
-  const path idFile = temp_.path() / "window-id";
-  ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
-                          idFile.string() + "'"),
-            0);
-  window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+  window_ = FindGameWindow();
   ASSERT_FALSE(window_.empty());
 
   // The human opens the prompt and fires at once, turn after turn, until the
@@ -385,15 +404,10 @@ TEST_F(WindowTest, AHeadlessRecordingReplaysInTheWindow) {
   e2e::Picture held;
   ASSERT_TRUE(e2e::ReadPng(frames / "held.png", held));
 
-  e2e::ChildProcess flarnox(
-      {(e2e::BinaryDir / "flarnox").string(), "--replay", journal.string()}, game,
-      {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string(), "--replay", journal.string()},
+                            game, WindowEnvironment());
   ASSERT_TRUE(flarnox.Started());
-  const path idFile = temp_.path() / "window-id";
-  ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
-                          idFile.string() + "'"),
-            0);
-  window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
+  window_ = FindGameWindow();
   ASSERT_FALSE(window_.empty());
   EXPECT_EQ(AwaitFrame(held, Everywhere, 30000), "") << "the held frame of the recording";
   // Esc leaves a replay at once.
@@ -404,9 +418,8 @@ TEST_F(WindowTest, AHeadlessRecordingReplaysInTheWindow) {
 // Two windows on one display play over the loopback: the host's and the
 // guest's, each typed at in turn; the guest's event log is the host's.
 TEST_F(WindowTest, TwoWindowsPlayAFewTurnsOverTheLoopback) {
-  const std::vector<std::string> environment{"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy",
-                                             "ASAN_OPTIONS=detect_leaks=0",
-                                             "FLARNOX_NET_TIMEOUT_MS=10000"};
+  std::vector<std::string> environment = WindowEnvironment();
+  environment.push_back("FLARNOX_NET_TIMEOUT_MS=10000");
   const path dir = temp_.path();
   const auto start = [&](const std::string& name, const std::string& args) {
     const path game = e2e::CopyGame(dir, name);
@@ -424,36 +437,21 @@ TEST_F(WindowTest, TwoWindowsPlayAFewTurnsOverTheLoopback) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       pid = e2e::ReadFile(dir / (name + ".pid"));
     }
-    const path idFile = dir / (name + ".window");
-    display_->Run("timeout 20 xdotool search --sync --pid " + pid.substr(0, pid.find('\n')) +
-                  " >'" + idFile.string() + "'");
-    const std::string ids = e2e::ReadFile(idFile);
-    return ids.substr(0, ids.find('\n'));
+    return FindWindow("--pid " + pid.substr(0, pid.find('\n')));
   };
 
   auto host = start("host", "--host 0");
   const std::string hostWindow = windowOf("host");
   ASSERT_FALSE(hostWindow.empty()) << e2e::ReadFile(dir / "host.err");
-  const std::string out = e2e::ReadFile(dir / "host.out");
-  const size_t at = out.find("Hosting on ");
-  const size_t comma = out.find(", join code ");
-  ASSERT_NE(at, std::string::npos);
-  ASSERT_NE(comma, std::string::npos);
-  const std::string place = out.substr(at + 11, comma - at - 11);
-  const std::string code = out.substr(comma + 12, 6);
-  auto guest = start("guest", "--join " + place + " " + code);
+  const std::optional<HostLine> hosting = ReadHostLine(e2e::ReadFile(dir / "host.out"));
+  ASSERT_TRUE(hosting);
+  auto guest = start("guest", "--join " + hosting->place + " " + hosting->code);
   const std::string guestWindow = windowOf("guest");
   ASSERT_FALSE(guestWindow.empty()) << e2e::ReadFile(dir / "guest.err");
 
   const auto press = [&](const std::string& window, const std::string& keys) {
     window_ = window;
-    for (size_t from = 0; from < keys.size();) {
-      const size_t space = keys.find(' ', from);
-      const std::string key = keys.substr(from, space - from);
-      Press(key);
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      from = space == std::string::npos ? keys.size() : space + 1;
-    }
+    Type(keys);
   };
   // The title screen throws away keys typed while it is drawn.
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -497,38 +495,31 @@ class NetWindowTest : public WindowTest {
                                     "' --host 0 --log '" + (dir / "host.jsonl").string() + "' >'" +
                                     (dir / "host.out").string() + "' 2>'" +
                                     (dir / "host.err").string() + "'";
-    host_ = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", hostCommand}, e2e::CopyGame(dir, "host"),
-        std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy",
-                                 "ASAN_OPTIONS=detect_leaks=0", "FLARNOX_NET_TIMEOUT_MS=1500"});
-    const path idFile = dir / "host.window";
-    ASSERT_EQ(display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" +
-                            idFile.string() + "'"),
-              0);
-    window_ = e2e::ReadFile(idFile).substr(0, e2e::ReadFile(idFile).find('\n'));
-    const std::string out = e2e::ReadFile(dir / "host.out");
-    const size_t at = out.find("Hosting on ");
-    const size_t comma = out.find(", join code ");
-    ASSERT_NE(comma, std::string::npos);
-    const std::string place = out.substr(at + 11, comma - at - 11);
-    const std::string code = out.substr(comma + 12, 6);
+    host_ =
+        std::make_unique<e2e::ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", hostCommand},
+                                            e2e::CopyGame(dir, "host"), HostEnvironment());
+    window_ = FindGameWindow();
+    ASSERT_FALSE(window_.empty());
+    const std::optional<HostLine> hosting = ReadHostLine(e2e::ReadFile(dir / "host.out"));
+    ASSERT_TRUE(hosting);
     e2e::WriteFile(dir / "guest.keys", guestKeys);
-    const std::string guestCommand = "echo $$ >'" + (dir / "guest.pid").string() + "'; exec '" +
-                                     (e2e::BinaryDir / "flarnox-headless").string() + "' --dir '" +
-                                     e2e::CopyGame(dir, "guest").string() + "' --join " + place +
-                                     " " + code + " --keys @'" + (dir / "guest.keys").string() +
-                                     "' 2>'" + (dir / "guest.err").string() + "'";
+    const std::string guestCommand =
+        "echo $$ >'" + (dir / "guest.pid").string() + "'; exec '" +
+        (e2e::BinaryDir / "flarnox-headless").string() + "' --dir '" +
+        e2e::CopyGame(dir, "guest").string() + "' --join " + hosting->place + " " + hosting->code +
+        " --keys @'" + (dir / "guest.keys").string() + "' 2>'" + (dir / "guest.err").string() + "'";
     guest_ = std::make_unique<e2e::ChildProcess>(
         std::vector<std::string>{"/bin/sh", "-c", guestCommand}, dir,
         std::vector<std::string>{"FLARNOX_TRACE_NET=1", "FLARNOX_NET_TIMEOUT_MS=1500"});
     // The title screen throws away keys typed while it is drawn.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    for (size_t from = 0; from < titleKeys.size();) {
-      const size_t space = titleKeys.find(' ', from);
-      Press(titleKeys.substr(from, space - from));
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      from = space == std::string::npos ? titleKeys.size() : space + 1;
-    }
+    Type(titleKeys);
+  }
+
+  std::vector<std::string> HostEnvironment() const {
+    std::vector<std::string> environment = WindowEnvironment();
+    environment.push_back("FLARNOX_NET_TIMEOUT_MS=1500");
+    return environment;
   }
 
   // Presses Space now and then in the host's window until the host's game
