@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/clock.h"
+
 int64_t WallMicros() {
   using Clock = std::chrono::steady_clock;
   static const Clock::time_point start = Clock::now();
@@ -12,6 +14,19 @@ int64_t WallMicros() {
 int64_t Pacer::Now(int64_t wallUs) {
   gameUs_ = std::max(gameUs_, wallUs - MaxDebtUs);
   return gameUs_;
+}
+
+int IdleRest::RestMs(int64_t wallUs) {
+  if (polls_ == 1) sinceUs_ = wallUs;
+  if (polls_ < PollsBeforeRest) return 0;
+  polls_ = 0;
+  if (wallUs - sinceUs_ >= WindowUs) {
+    restMs_ = 0;
+    return 0;
+  }
+  restMs_ = std::clamp(restMs_ * 2, 1, LongestRestMs);
+  const int64_t untilNextSecond = 1000 - LocalTimeOfDayMs() % 1000;
+  return static_cast<int>(std::min<int64_t>(restMs_, untilNextSecond));
 }
 
 bool Pacer::Advance(int64_t microseconds, int64_t wallUs) {

@@ -29,12 +29,6 @@ constexpr int64_t PumpIntervalUs = 1'000;
 constexpr Uint32 KeyWaitTimeoutMs = 250;
 constexpr Uint32 ProgramPollMs = 10;
 constexpr int64_t LongestSleepUs = 10'000;
-// So many looks at the keyboard or the clock within IdleWindowUs, with no
-// drawing in between, are a loop waiting for something: it is rested for
-// a growing pause, so that an idle game costs next to nothing.
-constexpr int IdlePollsBeforeRest = 256;
-constexpr int64_t IdleWindowUs = 1'000;
-constexpr int LongestIdleRestMs = 50;
 
 // The program Run waits for. Closing the window or a signal while it runs
 // ends it with the game, and so does any other end of the program: the X
@@ -163,8 +157,7 @@ void SdlBackend::BlockForKey() {
     std::fputs("flarnox: the game waits for a key but no window is open\n", stderr);
     Exit(98);
   }
-  idlePolls_ = 0;
-  idleRestMs_ = 0;
+  idle_.Reset();
   PumpEvents();
   PresentChanges(true);
   while (BufferedKeys() == 0) {
@@ -317,34 +310,18 @@ void SdlBackend::PresentChanges(bool urgent) {
 }
 
 void SdlBackend::Poll() {
-  ++idlePolls_;
-  // A loop already found idle is not timed at every poll: reading the clock
-  // is most of what such a loop costs.
-  if (idleRestMs_ > 0 && idlePolls_ < IdlePollsBeforeRest) return;
+  if (!idle_.Look()) return;
   const int64_t now = WallMicros();
   if (now - lastPumpUs_ >= PumpIntervalUs) {
     PumpEvents();
     PresentChanges(false);
   }
-  if (idlePolls_ == 1) idleSinceUs_ = now;
-  if (idlePolls_ < IdlePollsBeforeRest) return;
-  idlePolls_ = 0;
-  if (now - idleSinceUs_ >= IdleWindowUs) {
-    idleRestMs_ = 0;
-    return;
-  }
-  idleRestMs_ = std::clamp(idleRestMs_ * 2, 1, LongestIdleRestMs);
-  RestUntilEvent();
-  idleSinceUs_ = WallMicros();
-}
-
-void SdlBackend::RestUntilEvent() {
-  // What such a loop waits for is a key or the next second of the clock: a
-  // key ends the rest at once, and the rest never crosses a second.
-  const int64_t untilNextSecond = 1000 - LocalTimeOfDayMs() % 1000;
-  const auto restMs = static_cast<int>(std::min<int64_t>(idleRestMs_, untilNextSecond));
+  const int restMs = idle_.RestMs(now);
+  if (restMs == 0) return;
+  // A key ends the rest at once.
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, restMs)) Handle(event);
+  idle_.Rested(WallMicros());
 }
 
 void SdlBackend::Sound(uint16_t hz) {
@@ -356,8 +333,7 @@ void SdlBackend::Sound(uint16_t hz) {
 
 void SdlBackend::DrawingDone() {
   drawn_ = true;
-  idlePolls_ = 0;
-  idleRestMs_ = 0;
+  idle_.Reset();
 }
 
 void SdlBackend::SleepUntilCaughtUp() {

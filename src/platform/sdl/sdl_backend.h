@@ -63,7 +63,6 @@ class SdlBackend final : public Backend {
   void PresentChanges(bool urgent);
   // A look at the keyboard or clock; a loop doing nothing else is rested.
   void Poll();
-  void RestUntilEvent();
   void Sound(uint16_t hz);
   void DrawingDone();
   void SleepUntilCaughtUp();
@@ -89,7 +88,5 @@ class SdlBackend final : public Backend {
   int64_t replayStartMs_ = 0;
   int64_t replayStartUs_ = 0;
 
-  int idlePolls_ = 0;
-  int64_t idleSinceUs_ = 0;
-  int idleRestMs_ = 0;
+  IdleRest idle_;
 };

@@ -48,12 +48,6 @@ constexpr int64_t LongestSleepUs = 10'000;
 constexpr int64_t LongestRunUs = 100'000;
 // A key ends the wait at once; the long rest costs the page nothing.
 constexpr int KeyWaitRestMs = 1000;
-// So many looks at the keyboard or the clock within IdleWindowUs, with no
-// drawing in between, are a loop waiting for something: it is rested for
-// a growing pause, so that an idle game costs next to nothing.
-constexpr int IdlePollsBeforeRest = 256;
-constexpr int64_t IdleWindowUs = 1'000;
-constexpr int LongestIdleRestMs = 50;
 constexpr int64_t DayMs = 24 * 3600 * 1000;
 
 bool IsLetter(KeyId key) {
@@ -122,8 +116,7 @@ void WebBackend::Look() {
 }
 
 void WebBackend::BlockForKey() {
-  idlePolls_ = 0;
-  idleRestMs_ = 0;
+  idle_.Reset();
   KeepSettings();
   PresentChanges(true);
   PageKeyWait();
@@ -239,29 +232,16 @@ void WebBackend::PresentChanges(bool urgent) {
 }
 
 void WebBackend::Poll() {
-  ++idlePolls_;
-  // A loop already found idle is not timed at every poll: reading the clock
-  // is most of what such a loop costs.
-  if (idleRestMs_ > 0 && idlePolls_ < IdlePollsBeforeRest) return;
-  const int64_t now = WallMicros();
-  if (idlePolls_ == 1) idleSinceUs_ = now;
-  if (idlePolls_ < IdlePollsBeforeRest) {
+  if (!idle_.Look()) return;
+  const int restMs = idle_.RestMs(WallMicros());
+  if (restMs == 0) {
     YieldIfLong();
     return;
   }
-  idlePolls_ = 0;
-  if (now - idleSinceUs_ >= IdleWindowUs) {
-    idleRestMs_ = 0;
-    YieldIfLong();
-    return;
-  }
-  idleRestMs_ = std::clamp(idleRestMs_ * 2, 1, LongestIdleRestMs);
-  // What such a loop waits for is a key or the next second of the clock: a
-  // key ends the rest at once, and the rest never crosses a second.
-  const int64_t untilNextSecond = 1000 - LocalTimeOfDayMs() % 1000;
   PresentChanges(false);
-  Rest(static_cast<int>(std::min<int64_t>(idleRestMs_, untilNextSecond)));
-  idleSinceUs_ = WallMicros();
+  // A key event wakes the rest at once.
+  Rest(restMs);
+  idle_.Rested(WallMicros());
 }
 
 void WebBackend::YieldIfLong() {
@@ -277,8 +257,7 @@ void WebBackend::Rest(int ms) {
 
 void WebBackend::DrawingDone() {
   drawn_ = true;
-  idlePolls_ = 0;
-  idleRestMs_ = 0;
+  idle_.Reset();
 }
 
 void WebBackend::SleepUntilCaughtUp() {

@@ -75,7 +75,5 @@ class WebBackend final : public Backend {
   int64_t lastPresentUs_ = INT64_MIN / 2;
   int64_t lastYieldUs_ = 0;
 
-  int idlePolls_ = 0;
-  int64_t idleSinceUs_ = 0;
-  int idleRestMs_ = 0;
+  IdleRest idle_;
 };
