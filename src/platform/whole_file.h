@@ -1,4 +1,4 @@
-// A whole file read into memory, for the key scripts and the tests.
+// A whole file read into memory, for the tests.
 #pragma once
 
 #include <optional>

@@ -1,13 +1,12 @@
 #include "platform/headless/script_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/headless/options.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -18,17 +17,11 @@ ScriptFile Refused(int fault, const std::string& path, const std::string& why) {
 }  // namespace
 
 ScriptFile ReadScriptFile(const std::string& path) {
-  // Opened without waiting, so that a pipe nobody writes to cannot hold the runner.
-  int fd = -1;
-  do {
-    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Refused(InputMissing, path, std::strerror(errno));
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return Refused(InputMissing, path, "not a regular file");
-  }
+  int openError = 0;
+  const int fd = OpenRegularFile(path, openError);
+  if (fd < 0)
+    return Refused(InputMissing, path,
+                   openError != 0 ? std::strerror(openError) : "not a regular file");
   ScriptFile script;
   char chunk[65536];
   for (;;) {
