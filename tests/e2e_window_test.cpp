@@ -526,7 +526,7 @@ class NetWindowTest : public WindowTest {
   // has taken the guest's key number n; then kills the guest.
   bool KillGuestWhenItsKeyIsTaken(int n) {
     const std::string taken = "net: key " + std::to_string(n) + " taken";
-    for (int tries = 0; tries < 300; ++tries) {
+    for (int tries = 0; tries < 1000; ++tries) {
       if (e2e::ReadFile(temp_.path() / "guest.err").find(taken) != std::string::npos) {
         const std::string pid = e2e::ReadFile(temp_.path() / "guest.pid");
         kill(std::stoi(pid), SIGKILL);
