@@ -10,8 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char SettingsFile[] = "flarnox3.dat";
-
 bool Exists(const fs::path& path) {
   std::error_code error;
   // A link that points nowhere is still the player's file.
@@ -23,7 +21,8 @@ bool Exists(const fs::path& path) {
 InstalledPaths FindInstalledPaths(const fs::path& programDir) {
   const fs::path prefix = programDir.parent_path();
   InstalledPaths paths;
-  if (Exists(prefix / "share/flarnox" / SettingsFile)) paths.defaults = prefix / "share/flarnox";
+  if (Exists(prefix / "share/flarnox" / SettingsFileName))
+    paths.defaults = prefix / "share/flarnox";
   if (Exists(prefix / "lib/flarnox/remac.exe")) paths.programs = prefix / "lib/flarnox";
   return paths;
 }
@@ -80,7 +79,7 @@ GameDirChoice ChooseGameDir(const std::string& dirOption, const fs::path& curren
   GameDirChoice choice;
   if (!dirOption.empty()) {
     choice.dir = fs::absolute(current / dirOption).lexically_normal();
-  } else if (Exists(current / SettingsFile) || defaults.empty()) {
+  } else if (Exists(current / SettingsFileName) || defaults.empty()) {
     return choice;
   } else if (perUser.empty()) {
     choice.error = "no game directory: set HOME or XDG_DATA_HOME, or use --dir";
