@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ struct Golden {
   // ROW=VALUE changes to the default settings file.
   std::vector<std::string> edits;
 };
+
+// A failure names the golden, not its bytes.
+void PrintTo(const Golden& golden, std::ostream* out) {
+  *out << golden.name;
+}
 
 std::vector<Golden> ListedGoldens() {
   std::vector<Golden> goldens;
