@@ -14,7 +14,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 // Last: the X library defines short names as macros.
 #include <X11/Xlib.h>

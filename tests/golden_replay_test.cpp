@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e_support.h"
-#include "platform/journal.h"
+#include "journal/journal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/game_state.h"
 #include "net/key_owner.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "net/key_owner.h"
 
 #include "core/game_state.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 namespace net {
 

@@ -58,7 +58,7 @@ std::string HelloText(const Hello& hello) {
   std::string text = hello.role == Role::Watcher ? "role watcher\n" : "role player\n";
   text += "code " + hello.code + "\n";
   text += "program " + hello.program + "\n";
-  for (const FileHash& file : hello.files) {
+  for (const journal::FileMark& file : hello.files) {
     text += "file " + file.name;
     text += file.present ? " " + std::to_string(file.bytes) + " " + file.sha256 : " missing";
     text += "\n";
@@ -103,7 +103,7 @@ std::string ParseHello(std::string_view text, Hello& hello) {
     const auto words = Split(lines[i]);
     if (words.size() < 3 || words[0] != "file" || !FileName(words[1]))
       return "a hello with a malformed file line";
-    FileHash file;
+    journal::FileMark file;
     file.name = std::string(words[1]);
     if (words.size() == 3 && words[2] == "missing") {
       hello.files.push_back(std::move(file));

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "journal/journal.h"
+
 namespace net {
 
 inline constexpr uint8_t ProtocolVersion = 1;
@@ -34,20 +36,11 @@ enum class Type : uint8_t {
 
 enum class Role : uint8_t { Player = 1, Watcher = 2 };
 
-// A picture or clip file as one game directory has it.
-struct FileHash {
-  std::string name;
-  bool present = false;
-  uint64_t bytes = 0;
-  std::string sha256;  // 64 lower-case hexadecimal digits; empty when not present
-  friend bool operator==(const FileHash&, const FileHash&) = default;
-};
-
 struct Hello {
   Role role = Role::Player;
   std::string code;
   std::string program;
-  std::vector<FileHash> files;
+  std::vector<journal::FileMark> files;
   friend bool operator==(const Hello&, const Hello&) = default;
 };
 
