@@ -76,7 +76,7 @@ struct RecordingOptions {
 
 class RecordingBackend final : public Backend {
  public:
-  // header carries the start state (journal::ReadStartState) and the program's
+  // header carries the start state (session::ReadStartState) and the program's
   // version; the clock at the start is taken here. sink may be null: then
   // nothing is written and only the game's clock is kept.
   RecordingBackend(Backend& inner, JournalSink* sink, journal::Header header,
