@@ -1,7 +1,16 @@
 #include "journal/journal_backend.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
+
+#include "platform/files/regular_file.h"
 
 namespace {
 
@@ -33,23 +42,89 @@ std::string Described(const Entry& entry) {
 
 }  // namespace
 
-std::unique_ptr<FileSink> FileSink::Create(const std::string& path) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return nullptr;
-  return std::unique_ptr<FileSink>(new FileSink(std::move(file)));
+std::unique_ptr<FileSink> FileSink::Create(const std::string& path, bool replace,
+                                           std::string& why) {
+  std::string temporary;
+  int fd = -1;
+  struct stat there {};
+  if (replace && lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+    // Only a journal or another plain file is written over, never a link,
+    // a device, a pipe or a folder.
+    why = path + " is not a regular file";
+    return nullptr;
+  }
+  if (replace) {
+    temporary = path + ".XXXXXX";
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+  } else {
+    // O_EXCL makes a new file or fails: never a link followed, a file
+    // overwritten, or a pipe waited on.
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) {
+    why = errno == EEXIST ? path + " is there already (--force writes over it)"
+                          : path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (replace) fchmod(fd, 0644);
+  return std::unique_ptr<FileSink>(new FileSink(fd, path, std::move(temporary)));
+}
+
+FileSink::~FileSink() {
+  close(fd_);
+  // A journal replacing another that never got its header leaves the old one.
+  if (!temporary_.empty()) unlink(temporary_.c_str());
 }
 
 void FileSink::Write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), file_.get());
+  pending_ += text;
 }
 
-void FileSink::Flush() {
-  std::fflush(file_.get());
+bool FileSink::Flush() {
+  if (!fault_.empty()) return false;
+  size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t wrote = write(fd_, pending_.data() + done, pending_.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      fault_ = path_ + ": " + (wrote < 0 ? std::strerror(errno) : "nothing written");
+      // What this flush wrote goes again, so the file still ends at a flush;
+      // a journal that never got its header goes altogether.
+      if (wholeBytes_ == 0) {
+        unlink(temporary_.empty() ? path_.c_str() : temporary_.c_str());
+        temporary_.clear();
+      } else if (ftruncate(fd_, wholeBytes_) != 0) {
+        fault_ += "; it may end in a cut line";
+      }
+      return false;
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  wholeBytes_ += static_cast<int64_t>(pending_.size());
+  pending_.clear();
+  if (!temporary_.empty()) {
+    if (rename(temporary_.c_str(), path_.c_str()) != 0) {
+      fault_ = path_ + ": " + std::strerror(errno);
+      return false;
+    }
+    temporary_.clear();
+  }
+  return true;
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return nullptr;
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path, std::string& why) {
+  int error = 0;
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) {
+    why = error == 0 ? "it is not a regular file" : std::strerror(error);
+    return nullptr;
+  }
+  File file(fdopen(fd, "rb"));
+  if (!file) {
+    why = std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
   return std::unique_ptr<FileSource>(new FileSource(std::move(file)));
 }
 
@@ -68,7 +143,7 @@ RecordingBackend::RecordingBackend(Backend& inner, JournalSink* sink, journal::H
   flushedAtMs_ = gameMs_;
   if (sink_) {
     sink_->Write(journal::Writer::HeaderText(header));
-    sink_->Flush();
+    if (!sink_->Flush()) Unwritten();
   }
 }
 
@@ -76,7 +151,17 @@ void RecordingBackend::Flush() {
   flushedAtMs_ = gameMs_;
   if (!sink_) return;
   sink_->Write(writer_.Drain());
-  sink_->Flush();
+  if (!sink_->Flush()) Unwritten();
+}
+
+void RecordingBackend::Unwritten() {
+  const std::string why = sink_->Fault();
+  // Nothing more goes to it, also not the end that Exit would write.
+  sink_ = nullptr;
+  std::fprintf(stderr, "%s: cannot write the journal %s\n", options_.programName.c_str(),
+               why.c_str());
+  inner_.Exit(JournalUnwritten);
+  std::exit(JournalUnwritten);
 }
 
 void RecordingBackend::Add(const Entry& entry) {

@@ -20,26 +20,49 @@ inline constexpr int JournalBad = 80;     // malformed, oversized or unreadable
 inline constexpr int JournalCut = 81;     // ends before the game does
 inline constexpr int FilesDiffer = 82;    // other settings, pictures, clips or program
 inline constexpr int JournalAstray = 83;  // the game asks for another thing than the journal holds
+// The exit code of a recording whose journal cannot be written whole.
+inline constexpr int JournalUnwritten = 73;
 
 // Where a recorder's text goes: a file, a network peer.
 class JournalSink {
  public:
   virtual ~JournalSink() = default;
   virtual void Write(std::string_view text) = 0;
-  // The text so far must now reach its reader.
-  virtual void Flush() {}
+  // The text so far must now reach its reader: false when it cannot, and
+  // never will.
+  virtual bool Flush() { return true; }
+  // Why Flush failed, for the one line that says so.
+  virtual std::string Fault() const { return {}; }
 };
 
 class FileSink final : public JournalSink {
  public:
-  // Empty when the file cannot be made.
-  static std::unique_ptr<FileSink> Create(const std::string& path);
+  // A new journal at path; nothing when it cannot be made, with why. It is
+  // never written through a link nor over a file that is there, unless
+  // replace and that file is a regular file: then it is written beside and
+  // renamed over it once its header is whole, so the old file stays until a
+  // journal takes its place.
+  static std::unique_ptr<FileSink> Create(const std::string& path, bool replace, std::string& why);
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+  ~FileSink() override;
   void Write(std::string_view text) override;
-  void Flush() override;
+  // Writes what was written since the last flush, whole or not at all: a
+  // write that fails is cut off again, so the file always holds a journal
+  // that ends at a flush.
+  bool Flush() override;
+  std::string Fault() const override { return fault_; }
 
  private:
-  explicit FileSink(File file) : file_(std::move(file)) {}
-  File file_;
+  FileSink(int fd, std::string path, std::string temporary)
+      : fd_(fd), path_(std::move(path)), temporary_(std::move(temporary)) {}
+  int fd_;
+  std::string path_;
+  // The name it is written under until renamed to path_; empty once it is.
+  std::string temporary_;
+  std::string pending_;
+  int64_t wholeBytes_ = 0;
+  std::string fault_;
 };
 
 // Where a player's text comes from.
@@ -53,8 +76,9 @@ class JournalSource {
 
 class FileSource final : public JournalSource {
  public:
-  // Empty when the file cannot be opened.
-  static std::unique_ptr<FileSource> Open(const std::string& path);
+  // Empty, with why, when the file cannot be opened. A journal is a regular
+  // file: a pipe or a device is refused at once instead of waited on.
+  static std::unique_ptr<FileSource> Open(const std::string& path, std::string& why);
   bool More(std::string& text) override;
 
  private:
@@ -72,6 +96,8 @@ struct RecordingOptions {
   // Besides when the game waits for a key, runs a program or ends, the
   // journal is flushed when the game's clock has moved on so far.
   int64_t flushEveryMs = 5000;
+  // Starts the one line said when the journal cannot be written.
+  std::string programName = "flarnox";
 };
 
 class RecordingBackend final : public Backend {
@@ -106,6 +132,8 @@ class RecordingBackend final : public Backend {
 
  private:
   void Add(const journal::Entry& entry);
+  // The journal cannot be written whole: says so and ends the program.
+  [[noreturn]] void Unwritten();
   // The machine's time of day as a time since the midnight before the start.
   int64_t Unwrapped(int64_t timeOfDayMs) const;
   // Moves the game's clock to the machine's when it is a step or a second on.

@@ -200,13 +200,15 @@ void HostBackend::Write(std::string_view text) {
   journal_ += text;
 }
 
-void HostBackend::Flush() {
+bool HostBackend::Flush() {
   if (sentUpTo_ < journal_.size()) {
     const std::string_view unsent = std::string_view(journal_).substr(sentUpTo_);
     for (uint32_t peer : admitted_) SendJournal(peer, unsent);
     sentUpTo_ = journal_.size();
   }
   endpoint_->Flush();
+  // A peer that misses the journal is a peer lost, which the link tells.
+  return true;
 }
 
 void HostBackend::FlushJournal() {

@@ -71,7 +71,7 @@ class HostBackend final : public Backend, public KeyRoute, public JournalSink {
   void Route(uint8_t ch, uint8_t scan) override;
 
   void Write(std::string_view text) override;
-  void Flush() override;
+  bool Flush() override;
 
  private:
   // A key or, from a scripted guest, the end of its answer.

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,30 @@ std::string MakeReplayDirectory(const std::string& gameDir,
   return pattern;
 }
 
+// The game file of gameDir that path names (the settings file, its new copy,
+// a picture, a clip, the clip player), or empty: a journal must never take
+// the place of one, whatever name or link leads to it.
+std::string GameFileAt(const std::string& path, const std::string& gameDir) {
+  namespace fs = std::filesystem;
+  std::error_code fault;
+  const fs::path target(path);
+  std::vector<std::string> names{std::string(SettingsFileName),
+                                 std::string(SettingsFileName) + ".new", "remac.exe"};
+  for (const journal::FileMark& mark : session::ReadStartState(gameDir).files)
+    names.push_back(mark.name);
+  for (const std::string& name : names) {
+    const fs::path own = fs::path(gameDir) / name;
+    if (fs::equivalent(target, own, fault)) return name;
+  }
+  // A game file that is missing now may still be made there later.
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (!fs::equivalent(folder, gameDir, fault)) return {};
+  const std::string name = target.filename().string();
+  const bool own =
+      std::find(names.begin(), names.end(), name) != names.end() || name.ends_with(ClipSuffix);
+  return own ? name : std::string();
+}
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
@@ -77,8 +102,11 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
         Refuse(JournalBad, options_.replayPath + ": the journal is larger than " +
                                std::to_string(journal::MaxJournalBytes >> 20) + " MiB");
       }
-      source_ = FileSource::Open(options_.replayPath);
-      if (!source_) Refuse(InputMissing, "cannot read the journal " + options_.replayPath);
+      std::string why;
+      source_ = FileSource::Open(options_.replayPath, why);
+      if (!source_) {
+        Refuse(InputMissing, "cannot read the journal " + options_.replayPath + ": " + why);
+      }
       source = source_.get();
     }
     player_ = std::make_unique<ReplayBackend>(machine, *source,
@@ -102,14 +130,19 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
              !options_.framesDir.empty() || options_.liveSink) {
     JournalSink* sink = options_.liveSink;
     if (!sink && !options_.recordPath.empty()) {
-      sink_ = FileSink::Create(options_.recordPath);
-      if (!sink_) Refuse(OutputRefused, "cannot write the journal " + options_.recordPath);
+      if (const std::string own = GameFileAt(options_.recordPath, options_.gameDir); !own.empty()) {
+        Refuse(OutputRefused, "will not write a journal over the game's own file " + own);
+      }
+      std::string why;
+      sink_ = FileSink::Create(options_.recordPath, options_.force, why);
+      if (!sink_) Refuse(OutputRefused, "cannot write the journal: " + why);
     }
     journal::Header header = session::ReadStartState(options_.gameDir);
     header.program = journal::ProgramVersion();
     if (sink_) sink = sink_.get();
-    recorder_ =
-        std::make_unique<RecordingBackend>(machine, sink, std::move(header), options_.recording);
+    RecordingOptions recording = options_.recording;
+    recording.programName = options_.programName;
+    recorder_ = std::make_unique<RecordingBackend>(machine, sink, std::move(header), recording);
     installed_ = recorder_.get();
   }
   if (!options_.logPath.empty() || !options_.framesDir.empty()) {
