@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e_support.h"
+#include "journal/journal.h"
 
 namespace {
 
@@ -229,4 +230,24 @@ TEST_F(ReplayTest, AJournalThatIsNotARegularFileIsRefusedAtOnce) {
   const Outcome outcome = Replay(fifo, "pipe");
   EXPECT_EQ(outcome.code, 66);
   EXPECT_NE(outcome.stderrText.find("not a regular file"), std::string::npos) << outcome.stderrText;
+}
+
+TEST_F(RecordingTest, AGameDirectoryOfManyClipsRecordsAJournalThatReplays) {
+  const std::string clip = e2e::ReadFile(game_ / "bang.sou");
+  for (int n = 0; n < 150; ++n)
+    e2e::WriteFile(game_ / ("boom(" + std::to_string(n) + ").sou"), clip);
+  const path journal = temp_.path() / "many.jnl";
+  ASSERT_EQ(Record(journal.string()).code, 99);
+  const std::string text = e2e::ReadFile(journal);
+  const std::string header = text.substr(0, text.find("\nbegin\n"));
+  size_t marks = 0;
+  for (size_t at = header.find("\nfile "); at != std::string::npos;
+       at = header.find("\nfile ", at + 1))
+    ++marks;
+  // The pictures and the first clips by name, as many as a journal holds.
+  EXPECT_EQ(marks, journal::MaxFiles);
+  for (const char* picture : {"flarnox.tk0", "flarnox.tk4"})
+    EXPECT_NE(header.find(std::string("\nfile ") + picture + " "), std::string::npos) << picture;
+  const Outcome replay = Replay(journal, "many");
+  EXPECT_EQ(replay.code, 99) << replay.stderrText;
 }

@@ -354,7 +354,7 @@ Reader::Status Reader::ReadHeader() {
           break;
         }
         if (words[0] != "file" || (words.size() != 3 && words.size() != 4) ||
-            !ValidFileName(words[1]) || header_.files.size() >= 64) {
+            !ValidFileName(words[1]) || header_.files.size() >= MaxFiles) {
           return Fail("expected 'file NAME BYTES SHA256', 'file NAME missing' or 'begin'");
         }
         FileMark mark;

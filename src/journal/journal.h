@@ -27,6 +27,10 @@ inline constexpr size_t MaxJournalBytes = 64u << 20;
 inline constexpr size_t MaxLineBytes = 4096;
 inline constexpr size_t MaxSettingsBytes = 1u << 20;
 inline constexpr int64_t MaxRepeat = 100'000'000;
+// The most files a start state marks: the five pictures and the first clips
+// by name, far more than a game directory holds; a network hello carries the
+// same marks, so their lines must fit in one message.
+inline constexpr size_t MaxFiles = 100;
 
 // One file of the game directory as the recording found it.
 struct FileMark {

@@ -20,7 +20,6 @@ inline constexpr size_t HeaderBytes = 6;
 inline constexpr size_t MaxPayloadBytes = 16 * 1024;
 inline constexpr size_t MaxJournalPiece = MaxPayloadBytes;
 inline constexpr size_t MaxReasonBytes = 200;
-inline constexpr size_t MaxFiles = 64;
 inline constexpr size_t JoinCodeLength = 6;
 
 enum class Type : uint8_t {

@@ -15,12 +15,16 @@ journal::Header ReadStartState(const std::string& dir) {
   const std::filesystem::path root(dir);
   header.settings =
       journal::ReadFileBytes(root / std::string(SettingsFileName), journal::MaxSettingsBytes);
-  std::vector<std::string> names(PictureFiles.begin(), PictureFiles.end());
+  std::vector<std::string> clips;
   std::error_code fault;
   for (const auto& item : std::filesystem::directory_iterator(root, fault)) {
     const std::string name = item.path().filename().string();
-    if (name.ends_with(ClipSuffix) && journal::ValidFileName(name)) names.push_back(name);
+    if (name.ends_with(ClipSuffix) && journal::ValidFileName(name)) clips.push_back(name);
   }
+  std::sort(clips.begin(), clips.end());
+  clips.resize(std::min(clips.size(), journal::MaxFiles - PictureFiles.size()));
+  std::vector<std::string> names(PictureFiles.begin(), PictureFiles.end());
+  names.insert(names.end(), clips.begin(), clips.end());
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) header.files.push_back(journal::MarkFile(root, name));
   return header;
