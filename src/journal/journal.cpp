@@ -10,6 +10,8 @@
 #include <map>
 #include <system_error>
 
+#include "build_id.h"
+
 namespace journal {
 
 namespace {
@@ -160,6 +162,9 @@ std::vector<std::string_view> Split(std::string_view line) {
 std::string Writer::HeaderText(const Header& header) {
   std::string text = std::string(Magic) + " " + std::to_string(FormatVersion) + "\n";
   text += "program " + header.program + "\n";
+  if (!header.build.empty()) {
+    text += "build " + header.build + " " + std::to_string(header.behaviour) + "\n";
+  }
   text += "start " + std::to_string(header.startMs) + "\n";
   if (header.settings) {
     text +=
@@ -316,8 +321,20 @@ Reader::Status Reader::ReadHeader() {
           return Fail("expected 'program VERSION'");
         }
         header_.program = words[1];
-        stage_ = Stage::Start;
+        stage_ = Stage::Build;
         break;
+      case Stage::Build:
+        stage_ = Stage::Start;
+        if (!words.empty() && words[0] == "build") {
+          if (words.size() != 3 || !ValidFileName(words[1]) ||
+              !Number(words[2], 1'000'000, number) || number < 1) {
+            return Fail("expected 'build ID BEHAVIOUR'");
+          }
+          header_.build = words[1];
+          header_.behaviour = static_cast<int>(number);
+          break;
+        }
+        [[fallthrough]];
       case Stage::Start:
         if (words.size() != 2 || words[0] != "start" || !Number(words[1], DayMs - 1, number)) {
           return Fail("expected 'start MS' with MS below " + std::to_string(DayMs));
@@ -429,6 +446,10 @@ Reader::Status Reader::Next(Entry& entry) {
   }
   if (entry.kind == Entry::End) ended_ = true;
   return Status::Ready;
+}
+
+std::string_view BuildId() {
+  return FLARNOX_BUILD_ID;
 }
 
 std::string_view ProgramVersion() {

@@ -21,6 +21,12 @@ namespace journal {
 
 inline constexpr std::string_view Magic = "FLARNOX-JOURNAL";
 inline constexpr int FormatVersion = 1;
+// The game's behaviour as journals know it: the same journal gives the same
+// game in every build of one behaviour. A change that makes a journal play
+// otherwise on purpose (the golden replays re-recorded) raises it, and a
+// journal of another behaviour is refused at once (docs/REPLAYS.md). Journals
+// that name none are of behaviour 1.
+inline constexpr int Behaviour = 1;
 inline constexpr int64_t DayMs = 24 * 3600 * 1000;
 // Limits that keep a damaged journal from costing more than a real one could.
 inline constexpr size_t MaxJournalBytes = 64u << 20;
@@ -46,6 +52,10 @@ struct FileMark {
 struct Header {
   // The recording program's version (the project's version).
   std::string program;
+  // The recording build's identity, empty when the journal names none, and
+  // the behaviour it recorded.
+  std::string build;
+  int behaviour = 1;
   // The game's clock at the start: milliseconds since the midnight before it.
   int64_t startMs = 0;
   // The settings file's bytes; nothing when it was missing.
@@ -116,7 +126,7 @@ class Reader {
   int64_t LineNumber() const { return line_; }
 
  private:
-  enum class Stage { Opening, Program, Start, Settings, SettingsBytes, Files };
+  enum class Stage { Opening, Program, Build, Start, Settings, SettingsBytes, Files };
   bool TakeLine(std::string& line);
   Status Fail(std::string why);
   Stage stage_ = Stage::Opening;
@@ -137,6 +147,9 @@ class Reader {
 
 // The version of this program, as journals name it.
 std::string_view ProgramVersion();
+// This build's identity: a digest of the sources and data files that decide
+// the game's behaviour, made at build time.
+std::string_view BuildId();
 
 // SHA-256 of bytes, as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(std::string_view bytes);

@@ -16,10 +16,11 @@
 #include "platform/files/file_handle.h"
 
 // Exit codes of a replay that cannot go on, apart from the game's own.
-inline constexpr int JournalBad = 80;     // malformed, oversized or unreadable
-inline constexpr int JournalCut = 81;     // ends before the game does
-inline constexpr int FilesDiffer = 82;    // other settings, pictures, clips or program
-inline constexpr int JournalAstray = 83;  // the game asks for another thing than the journal holds
+inline constexpr int JournalBad = 80;      // malformed, oversized or unreadable
+inline constexpr int JournalCut = 81;      // ends before the game does
+inline constexpr int FilesDiffer = 82;     // other settings, pictures, clips or program
+inline constexpr int JournalAstray = 83;   // the game asks for another thing than the journal holds
+inline constexpr int OtherBehaviour = 84;  // made by a build whose game plays journals otherwise
 // The exit code of a recording whose journal cannot be written whole.
 inline constexpr int JournalUnwritten = 73;
 

@@ -114,6 +114,11 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     int code = 0;
     std::string fault;
     if (!player_->Start(code, fault)) Refuse(code, name + ": " + fault);
+    if (const journal::Header& made = player_->header(); made.behaviour != journal::Behaviour) {
+      Refuse(OtherBehaviour, name + ": made by flarnox " + made.program + " build " +
+                                 (made.build.empty() ? "unnamed" : made.build) +
+                                 "; this build cannot replay it");
+    }
     journal::Header here = session::ReadStartState(options_.gameDir);
     here.program = journal::ProgramVersion();
     const auto differences = session::Differences(player_->header(), here);
@@ -139,6 +144,8 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     }
     journal::Header header = session::ReadStartState(options_.gameDir);
     header.program = journal::ProgramVersion();
+    header.build = journal::BuildId();
+    header.behaviour = journal::Behaviour;
     if (sink_) sink = sink_.get();
     RecordingOptions recording = options_.recording;
     recording.programName = options_.programName;
