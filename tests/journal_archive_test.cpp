@@ -28,6 +28,7 @@ struct Archived {
 std::vector<Archived> ArchivedJournals() {
   std::vector<Archived> all;
   for (const auto& release : e2e::fs::directory_iterator(Archive)) {
+    if (!release.is_directory()) continue;
     std::istringstream lines(e2e::ReadFile(release.path() / "expected.txt"));
     for (std::string line; std::getline(lines, line);) {
       if (line.empty() || line[0] == '#') continue;
