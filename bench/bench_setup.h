@@ -13,8 +13,8 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
-#include "platform/sleepless_backend.h"
-#include "platform/surface.h"
+#include "platform/console/sleepless_backend.h"
+#include "platform/surface/surface.h"
 #include "shell/startup.h"
 #include "shipped_settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

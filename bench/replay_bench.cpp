@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/journal.h"
-#include "platform/journal_backend.h"
+#include "journal/journal.h"
+#include "journal/journal_backend.h"
+#include "platform/console/backend.h"
 #include "shell/startup.h"
 
 namespace {

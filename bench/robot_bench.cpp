@@ -5,7 +5,7 @@
 #include "core/game_state.h"
 #include "core/screen.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "robot/robot.h"
 
 namespace {

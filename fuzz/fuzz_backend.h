@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 
 class FuzzBackend final : public QuietBackend {
  public:

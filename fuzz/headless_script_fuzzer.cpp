@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_backend.h"
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 #include "platform/headless/script.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/journal.h"
+#include "journal/journal.h"
 
 namespace {
 

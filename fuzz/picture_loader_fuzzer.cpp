@@ -13,7 +13,7 @@
 #include "core/game_state.h"
 #include "core/pictures.h"
 #include "fuzz_backend.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

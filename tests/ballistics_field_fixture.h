@@ -8,7 +8,7 @@
 
 #include "core/game_state.h"
 #include "core/settings_table.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "shipped_settings.h"
 #include "test_backend.h"
 

@@ -12,7 +12,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 
 struct ChildOutcome {
   int exitCode = -1;  // -1 when ended by a signal, such as a watchdog's

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "main/settings_edits.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 // Last: the X library defines short names as macros.
 #include <X11/Xlib.h>

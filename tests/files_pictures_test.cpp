@@ -7,7 +7,7 @@
 #include "core/game_state.h"
 #include "core/pictures.h"
 #include "files_temp_dir.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "test_backend.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/settings_table.h"
 #include "files_temp_dir.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "settings/settings_file.h"
 #include "test_backend.h"
 

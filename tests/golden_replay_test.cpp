@@ -17,6 +17,7 @@
 
 #include "e2e_support.h"
 #include "test_main.h"
+#include "journal/journal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The journal's text: what the writer makes of entries, that the reader reads
 // it back in pieces of any size, and the one-line faults of bad journals.
-#include "platform/journal.h"
+#include "journal/journal.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/helpers.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "turns/turns.h"
 #include "turns_fixture.h"
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "journal/journal.h"
 #include "net/message.h"
-#include "platform/console.h"
-#include "platform/journal.h"
+#include "platform/console/console.h"
+#include "session/start_state.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ net::Hello HelloFor(const path& game, const std::string& code) {
   hello.role = net::Role::Player;
   hello.code = code;
   hello.program = std::string(journal::ProgramVersion());
-  for (const auto& mark : journal::ReadStartState(game.string()).files)
+  for (const auto& mark : session::ReadStartState(game.string()).files)
     hello.files.push_back({mark.name, mark.present, mark.bytes, mark.sha256});
   return hello;
 }

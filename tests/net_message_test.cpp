@@ -120,10 +120,19 @@ TEST(NetMessage, MalformedPacketsAreRefusedWithAReason) {
   }
 }
 
-TEST(NetMessage, HelloNamesAtMostSixtyFourFiles) {
+TEST(NetMessage, HelloCarriesAsManyFilesAsAJournalMarksByTheJournalsNames) {
   net::Hello hello = SampleHello();
-  hello.files.assign(net::MaxFiles, {"a.sou", false, 0, {}});
-  EXPECT_TRUE(Decode(Encode(net::MakeHello(hello))).ok);
+  // The widest marks a journal can hold still fit in one message.
+  const std::string widest = std::string(60, 'w') + ".sou";
+  ASSERT_TRUE(journal::ValidFileName(widest));
+  hello.files.assign(journal::MaxFiles, {widest, true, UINT64_C(1) << 40, std::string(64, 'f')});
+  const net::Decoded wide = Decode(Encode(net::MakeHello(hello)));
+  EXPECT_TRUE(wide.ok) << wide.fault;
+  // Any name a journal takes, a hello takes.
+  hello.files.assign(1, {"boom(1).sou", false, 0, {}});
+  const net::Decoded named = Decode(Encode(net::MakeHello(hello)));
+  EXPECT_TRUE(named.ok) << named.fault;
+  hello.files.assign(journal::MaxFiles, {"a.sou", false, 0, {}});
   hello.files.push_back({"b.sou", false, 0, {}});
   const net::Decoded decoded = Decode(Encode(net::MakeHello(hello)));
   EXPECT_FALSE(decoded.ok);

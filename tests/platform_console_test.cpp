@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "test_backend.h"
 
 TEST(Console, KeyWithoutCharacterGivesZeroThenScanCode) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/frame.h"
+#include "platform/surface/frame.h"
 
 TEST(PlatformFrame, SixBitLevelsBecomeRoundedEightBitOnes) {
   const int cases[][2] = {{0, 0},    {1, 4},    {10, 40},  {19, 77},  {21, 85},

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "e2e_support.h"
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 class ScriptedMachine : public HeadlessBackend {
  public:

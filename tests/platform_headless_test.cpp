@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/console.h"
-#include "platform/png_frame.h"
+#include "journal/png_frame.h"
+#include "platform/console/console.h"
 #include "platform_headless_fixture.h"
 
 TEST_F(HeadlessTest, TypesOneKeyAtATimeWhenTheGameWaitsForOne) {

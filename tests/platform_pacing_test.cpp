@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/pacing.h"
+#include "platform/pacing/pacing.h"
 
 TEST(PlatformPacing, AGameRunningAFrameAheadIsToldToSleep) {
   Pacer pacer;

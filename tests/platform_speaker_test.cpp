@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/audio_speaker.h"
+#include "platform/sound/audio_speaker.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/font.h"
-#include "platform/pace_costs.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/pacing/pace_costs.h"
+#include "platform/surface/font.h"
+#include "platform/surface/surface.h"
 #include "test_backend.h"
 
 namespace {

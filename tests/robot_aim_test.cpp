@@ -5,7 +5,7 @@
 #include "ballistics/ballistics.h"
 #include "core/helpers.h"
 #include "core/screen.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "robot/robot.h"
 #include "turns/turns.h"
 #include "turns_fixture.h"

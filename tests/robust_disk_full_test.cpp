@@ -19,7 +19,7 @@
 #include "child_process.h"
 #include "core/settings_table.h"
 #include "files_temp_dir.h"
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 #include "settings/settings_file.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "core/settings_table.h"
 #include "e2e_support.h"
 #include "files_temp_dir.h"
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 #include "settings/settings_file.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "e2e_support.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/stop_signals.h"
+#include "platform/signals/stop_signals.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/settings_table.h"
-#include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/backend.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 #include "turns/turns.h"
 
 namespace {

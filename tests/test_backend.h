@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/backend.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 
 class TestBackend : public Backend {
  public:

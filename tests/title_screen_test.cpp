@@ -12,9 +12,9 @@
 #include "core/game_state.h"
 #include "core/settings_table.h"
 #include "files_temp_dir.h"
-#include "platform/console.h"
-#include "platform/font.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/font.h"
+#include "platform/surface/surface.h"
 #include "settings/settings_file.h"
 #include "test_backend.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/helpers.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "turns/turns.h"
 #include "turns_fixture.h"
 

@@ -11,8 +11,8 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
-#include "platform/font.h"
-#include "platform/surface.h"
+#include "platform/surface/font.h"
+#include "platform/surface/surface.h"
 #include "shipped_settings.h"
 #include "test_backend.h"
 

@@ -15,9 +15,9 @@
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/settings_table.h"
-#include "platform/backend.h"
-#include "platform/png_frame.h"
-#include "platform/surface.h"
+#include "journal/png_frame.h"
+#include "platform/console/backend.h"
+#include "platform/surface/surface.h"
 #include "shell/startup.h"
 #include "shipped_settings.h"
 

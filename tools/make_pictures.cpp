@@ -28,7 +28,7 @@
 
 #include "core/game_state.h"
 #include "core/pictures.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

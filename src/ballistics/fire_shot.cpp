@@ -4,8 +4,8 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/screen.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "sound/sound.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
 #include "core/helpers.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 #include "sound/sound.h"
 
 void StrikeAtRandom() {

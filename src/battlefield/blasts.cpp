@@ -4,7 +4,7 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "sound/sound.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "core/game_state.h"
 #include "core/screen.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

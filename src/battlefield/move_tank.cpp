@@ -3,8 +3,8 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 #include "sound/sound.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "sound/sound.h"
 
 // Every step sounds its tone while both tanks are redrawn, even once the

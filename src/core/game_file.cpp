@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "platform/console.h"
-#include "platform/regular_file.h"
+#include "platform/console/console.h"
+#include "platform/files/regular_file.h"
 
 int OpenErrorCode(int error, int otherwise) {
   if (error == ENOENT || error == ENOTDIR) return FileNotFound;

@@ -2,10 +2,23 @@
 // stop's code for a file that cannot be opened.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
+
+// The game directory's files, by the names the game opens them with.
+inline constexpr std::string_view SettingsFileName = "flarnox3.dat";
+// The title picture, the players' icons and their round-summary pictures.
+inline constexpr std::string_view TitlePictureFile = "flarnox.tk0";
+inline constexpr std::array<std::string_view, 3> IconFile{"", "flarnox.tk1", "flarnox.tk2"};
+inline constexpr std::array<std::string_view, 3> WinPictureFile{"", "flarnox.tk3", "flarnox.tk4"};
+inline constexpr std::array<std::string_view, 5> PictureFiles{
+    TitlePictureFile, IconFile[1], IconFile[2], WinPictureFile[1], WinPictureFile[2]};
+// Every sound clip ends so; the clip player is handed NAME + ClipSuffix.
+inline constexpr std::string_view ClipSuffix = ".sou";
 
 // 2 for a file or folder that is not there, 5 for access denied, otherwise
 // the given code.

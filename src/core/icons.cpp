@@ -1,5 +1,5 @@
 #include "core/pictures.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 void DrawIcon(int x, int y, const IconImage& icon) {
   for (int j = 0; j < 20; ++j) {

@@ -1,6 +1,6 @@
 #include "core/game_state.h"
 #include "core/pictures.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 void ShowMessageBox(int player) {
   SaveRect(220, 150, 420, 190, BoxSave);

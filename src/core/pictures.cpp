@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/game_file.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

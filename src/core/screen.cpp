@@ -7,7 +7,7 @@
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/settings_table.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

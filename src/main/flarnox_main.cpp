@@ -8,9 +8,9 @@
 #include "main/game_directory.h"
 #include "main/options.h"
 #include "net/session.h"
-#include "platform/journal_session.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/stop_signals.h"
+#include "platform/signals/stop_signals.h"
+#include "session/journal_session.h"
 #include "shell/startup.h"
 
 namespace {

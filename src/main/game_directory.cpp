@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/game_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,7 +23,7 @@ bool Exists(const fs::path& path) {
 InstalledPaths FindInstalledPaths(const fs::path& programDir) {
   const fs::path prefix = programDir.parent_path();
   InstalledPaths paths;
-  if (Exists(prefix / "share/flarnox" / SettingsFileName))
+  if (Exists(prefix / "share/flarnox" / std::string(SettingsFileName)))
     paths.defaults = prefix / "share/flarnox";
   if (Exists(prefix / "lib/flarnox/remac.exe")) paths.programs = prefix / "lib/flarnox";
   return paths;
@@ -79,7 +81,7 @@ GameDirChoice ChooseGameDir(const std::string& dirOption, const fs::path& curren
   GameDirChoice choice;
   if (!dirOption.empty()) {
     choice.dir = fs::absolute(current / dirOption).lexically_normal();
-  } else if (Exists(current / SettingsFileName) || defaults.empty()) {
+  } else if (Exists(current / std::string(SettingsFileName)) || defaults.empty()) {
     return choice;
   } else if (perUser.empty()) {
     choice.error = "no game directory: set HOME or XDG_DATA_HOME, or use --dir";

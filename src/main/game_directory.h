@@ -5,9 +5,6 @@
 #include <filesystem>
 #include <string>
 
-// The settings file, in every game directory.
-inline constexpr char SettingsFileName[] = "flarnox3.dat";
-
 struct InstalledPaths {
   // The default game files (PREFIX/share/flarnox); empty when not installed.
   std::filesystem::path defaults;

@@ -14,8 +14,8 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/options.h"
 #include "platform/headless/script_file.h"
-#include "platform/journal_session.h"
-#include "platform/stop_signals.h"
+#include "platform/signals/stop_signals.h"
+#include "session/journal_session.h"
 #include "shell/startup.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "build_id.h"
+
 namespace {
 
 std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
@@ -88,7 +90,7 @@ const OptionRow Options[] = {
        o.speed = *speed;
        return {};
      }},
-    {"--force", "", "play a replay recorded with other files",
+    {"--force", "", "play a replay of other files; --record over a file",
      [](GameOptions& o, std::string_view) -> std::string {
        o.force = true;
        return {};
@@ -199,5 +201,5 @@ std::string GameUsage() {
 }
 
 std::string GameVersion() {
-  return "flarnox " FLARNOX_VERSION "\n";
+  return "flarnox " FLARNOX_VERSION " (build " FLARNOX_BUILD_ID ")\n";
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/sdl/quiet_alsa.h"
-#include "platform/sound_clip.h"
+#include "platform/sound/sound_clip.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/game_file.h"
 #include "main/game_directory.h"
 
 namespace {
@@ -66,7 +67,8 @@ std::string EditSettingsText(std::string& bytes, const std::vector<std::string>&
 }
 
 std::string EditGameSettings(const std::string& gameDir, const std::vector<std::string>& edits) {
-  const std::string path = (std::filesystem::path(gameDir) / SettingsFileName).string();
+  const std::string path =
+      (std::filesystem::path(gameDir) / std::string(SettingsFileName)).string();
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read " + path;
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "core/game_state.h"
-#include "platform/journal.h"
-#include "platform/surface.h"
-#include "platform/whole_file.h"
+#include "journal/journal.h"
+#include "platform/surface/surface.h"
+#include "platform/files/whole_file.h"
 
 namespace {
 

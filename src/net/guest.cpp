@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/pacing.h"
+#include "platform/pacing/pacing.h"
 
 namespace net {
 

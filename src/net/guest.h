@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "journal/journal_backend.h"
 #include "net/join.h"
 #include "net/key_owner.h"
 #include "net/message.h"
 #include "net/transport.h"
-#include "platform/backend.h"
-#include "platform/journal_backend.h"
+#include "platform/console/backend.h"
 
 namespace net {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "core/game_state.h"
-#include "platform/console.h"
-#include "platform/pacing.h"
+#include "platform/console/console.h"
+#include "platform/pacing/pacing.h"
 
 namespace net {
 
@@ -26,17 +26,19 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 // The names of the files that differ between the two lists, either way.
-std::vector<std::string> OtherFiles(const std::vector<FileHash>& here,
-                                    const std::vector<FileHash>& there) {
+std::vector<std::string> OtherFiles(const std::vector<journal::FileMark>& here,
+                                    const std::vector<journal::FileMark>& there) {
   std::vector<std::string> names;
-  for (const FileHash& file : here) {
-    const auto match = std::find_if(there.begin(), there.end(),
-                                    [&](const FileHash& other) { return other.name == file.name; });
+  for (const journal::FileMark& file : here) {
+    const auto match =
+        std::find_if(there.begin(), there.end(),
+                     [&](const journal::FileMark& other) { return other.name == file.name; });
     if (match == there.end() ? file.present : !(*match == file)) names.push_back(file.name);
   }
-  for (const FileHash& file : there) {
-    const auto match = std::find_if(here.begin(), here.end(),
-                                    [&](const FileHash& other) { return other.name == file.name; });
+  for (const journal::FileMark& file : there) {
+    const auto match = std::find_if(here.begin(), here.end(), [&](const journal::FileMark& other) {
+      return other.name == file.name;
+    });
     if (match == here.end() && file.present) names.push_back(file.name);
   }
   std::sort(names.begin(), names.end());
@@ -198,13 +200,15 @@ void HostBackend::Write(std::string_view text) {
   journal_ += text;
 }
 
-void HostBackend::Flush() {
+bool HostBackend::Flush() {
   if (sentUpTo_ < journal_.size()) {
     const std::string_view unsent = std::string_view(journal_).substr(sentUpTo_);
     for (uint32_t peer : admitted_) SendJournal(peer, unsent);
     sentUpTo_ = journal_.size();
   }
   endpoint_->Flush();
+  // A peer that misses the journal is a peer lost, which the link tells.
+  return true;
 }
 
 void HostBackend::FlushJournal() {

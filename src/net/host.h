@@ -14,12 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "journal/journal_backend.h"
 #include "net/join.h"
 #include "net/key_owner.h"
 #include "net/message.h"
 #include "net/transport.h"
-#include "platform/backend.h"
-#include "platform/journal_backend.h"
+#include "platform/console/backend.h"
 
 namespace net {
 
@@ -30,7 +30,7 @@ struct HostSetup {
   std::string code;
   std::string program;
   // This game directory's pictures and clips, which a guest's must match.
-  std::vector<FileHash> files;
+  std::vector<journal::FileMark> files;
   // The machine types from a script (the headless runner): its keys are
   // typed only in the host's turns, and the game waits for a scripted
   // guest's answer at every moment the guest's script could type.
@@ -71,7 +71,7 @@ class HostBackend final : public Backend, public KeyRoute, public JournalSink {
   void Route(uint8_t ch, uint8_t scan) override;
 
   void Write(std::string_view text) override;
-  void Flush() override;
+  bool Flush() override;
 
  private:
   // A key or, from a scripted guest, the end of its answer.

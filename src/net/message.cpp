@@ -8,7 +8,6 @@ namespace net {
 namespace {
 
 constexpr uint64_t MaxFileBytes = uint64_t{1} << 40;
-constexpr size_t MaxNameBytes = 64;
 constexpr size_t MaxCodeBytes = 16;
 constexpr size_t MaxProgramBytes = 32;
 constexpr size_t Sha256Digits = 64;
@@ -21,16 +20,6 @@ bool Word(std::string_view text, size_t longest) {
   if (text.empty() || text.size() > longest) return false;
   for (char c : text) {
     if (!Printable(c) || c == ' ') return false;
-  }
-  return true;
-}
-
-bool FileName(std::string_view name) {
-  if (name.empty() || name.size() > MaxNameBytes || name[0] == '.') return false;
-  for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '.' || c == '_' || c == '-' || c == '$';
-    if (!ok) return false;
   }
   return true;
 }
@@ -58,7 +47,7 @@ std::string HelloText(const Hello& hello) {
   std::string text = hello.role == Role::Watcher ? "role watcher\n" : "role player\n";
   text += "code " + hello.code + "\n";
   text += "program " + hello.program + "\n";
-  for (const FileHash& file : hello.files) {
+  for (const journal::FileMark& file : hello.files) {
     text += "file " + file.name;
     text += file.present ? " " + std::to_string(file.bytes) + " " + file.sha256 : " missing";
     text += "\n";
@@ -82,7 +71,7 @@ std::string ParseHello(std::string_view text, Hello& hello) {
     }
   }
   if (lines.size() < 3) return "a hello cut short";
-  if (lines.size() > 3 + MaxFiles) return "a hello naming too many files";
+  if (lines.size() > 3 + journal::MaxFiles) return "a hello naming too many files";
   if (lines[0] == "role player") {
     hello.role = Role::Player;
   } else if (lines[0] == "role watcher") {
@@ -101,9 +90,9 @@ std::string ParseHello(std::string_view text, Hello& hello) {
   hello.files.clear();
   for (size_t i = 3; i < lines.size(); ++i) {
     const auto words = Split(lines[i]);
-    if (words.size() < 3 || words[0] != "file" || !FileName(words[1]))
+    if (words.size() < 3 || words[0] != "file" || !journal::ValidFileName(words[1]))
       return "a hello with a malformed file line";
-    FileHash file;
+    journal::FileMark file;
     file.name = std::string(words[1]);
     if (words.size() == 3 && words[2] == "missing") {
       hello.files.push_back(std::move(file));

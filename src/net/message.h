@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "journal/journal.h"
+
 namespace net {
 
 inline constexpr uint8_t ProtocolVersion = 1;
@@ -18,7 +20,6 @@ inline constexpr size_t HeaderBytes = 6;
 inline constexpr size_t MaxPayloadBytes = 16 * 1024;
 inline constexpr size_t MaxJournalPiece = MaxPayloadBytes;
 inline constexpr size_t MaxReasonBytes = 200;
-inline constexpr size_t MaxFiles = 64;
 inline constexpr size_t JoinCodeLength = 6;
 
 enum class Type : uint8_t {
@@ -34,20 +35,11 @@ enum class Type : uint8_t {
 
 enum class Role : uint8_t { Player = 1, Watcher = 2 };
 
-// A picture or clip file as one game directory has it.
-struct FileHash {
-  std::string name;
-  bool present = false;
-  uint64_t bytes = 0;
-  std::string sha256;  // 64 lower-case hexadecimal digits; empty when not present
-  friend bool operator==(const FileHash&, const FileHash&) = default;
-};
-
 struct Hello {
   Role role = Role::Player;
   std::string code;
   std::string program;
-  std::vector<FileHash> files;
+  std::vector<journal::FileMark> files;
   friend bool operator==(const Hello&, const Hello&) = default;
 };
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/journal.h"
+#include "journal/journal.h"
+#include "session/start_state.h"
 
 namespace net {
 
@@ -13,13 +14,6 @@ constexpr int UsageFault = 64;
 // The journal goes out this often while the game runs, so that a watcher's
 // picture keeps up; when the game waits for a peer it goes out at once.
 constexpr int64_t LiveFlushMs = 50;
-
-std::vector<FileHash> GameFiles(const std::string& dir) {
-  std::vector<FileHash> files;
-  for (const journal::FileMark& mark : journal::ReadStartState(dir).files)
-    files.push_back({mark.name, mark.present, mark.bytes, mark.sha256});
-  return files;
-}
 
 [[noreturn]] void Fail(const std::string& program, int code, const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
@@ -80,7 +74,7 @@ NetSession::NetSession(Backend& machine, const NetArguments& net, JournalOptions
     setup.code = MakeJoinCode();
     if (setup.code.empty()) Fail(program, CannotHost, "the system gives no random numbers");
     setup.program = std::string(journal::ProgramVersion());
-    setup.files = GameFiles(journal.gameDir);
+    setup.files = session::ReadStartState(journal.gameDir).files;
     setup.scripted = scripted;
     std::string fault;
     const std::string host = setup.place.host;
@@ -100,7 +94,8 @@ NetSession::NetSession(Backend& machine, const NetArguments& net, JournalOptions
   setup.programName = program;
   setup.place = *ParsePeerPlace(net.place);
   setup.hello = {watcher ? Role::Watcher : Role::Player, net.code,
-                 std::string(journal::ProgramVersion()), GameFiles(journal.gameDir)};
+                 std::string(journal::ProgramVersion()),
+                 session::ReadStartState(journal.gameDir).files};
   std::string fault;
   int code = 0;
   link_ = GuestLink::Connect(machine, std::move(setup), fault, code);

@@ -9,7 +9,7 @@
 
 #include "net/guest.h"
 #include "net/host.h"
-#include "platform/journal_session.h"
+#include "session/journal_session.h"
 
 namespace net {
 

@@ -2,7 +2,7 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "robot/robot.h"
 
 void RobotTurn(int player, int opponent) {

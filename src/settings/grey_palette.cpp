@@ -1,4 +1,4 @@
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "settings/title_screen.h"
 
 void SetGreyPalette(uint8_t level) {

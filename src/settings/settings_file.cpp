@@ -12,12 +12,11 @@
 #include "core/game_file.h"
 #include "core/helpers.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "settings/settings_reader.h"
 
 namespace {
 
-constexpr const char* SettingsFileName = "flarnox3.dat";
 // The new table is written beside the old file and renamed over it only when
 // it is whole, so a failed save never leaves a cut-off settings file.
 constexpr const char* NewFileSuffix = ".new";
@@ -134,7 +133,7 @@ void SyncFolder(const std::filesystem::path& target) {
 }  // namespace
 
 void LoadSettings() {
-  File file = OpenGameFile(SettingsFileName, OpenForReadAt);
+  File file = OpenGameFile(std::string(SettingsFileName), OpenForReadAt);
   SettingsReader reader(file.get());
   SettingCount = 0;
   // Rows past the table's last are left unread.

@@ -3,7 +3,7 @@
 
 #include "core/helpers.h"
 #include "core/settings_table.h"
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "settings/title_screen.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/settings_reader.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

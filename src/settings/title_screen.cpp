@@ -6,8 +6,8 @@
 #include "core/credits.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 #include "settings/settings_file.h"
 #include "sound/sound.h"
 

@@ -2,11 +2,12 @@
 
 #include <new>
 
+#include "core/game_file.h"
 #include "core/game_state.h"
 #include "core/pictures.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 #include "settings/settings_file.h"
 #include "settings/title_screen.h"
 #include "turns/turns.h"
@@ -52,13 +53,13 @@ void RunFlarnox() {
   LoadSettings();
   Reserve(BoxSave, ImageBytes(220, 150, 420, 190), 0x0001'0051);
   Reserve(TitlePicture, TitlePictureBytes, 0x0001'0077);
-  LoadPictureBlock("flarnox.tk0", TitlePictureBytes, TitlePicture);
+  LoadPictureBlock(std::string(TitlePictureFile), TitlePictureBytes, TitlePicture);
   Reserve(WinPicture[1], WinPictureBytes, 0x0001'009D);
-  LoadPictureBlock("flarnox.tk3", WinPictureBytes, WinPicture[1]);
+  LoadPictureBlock(std::string(WinPictureFile[1]), WinPictureBytes, WinPicture[1]);
   Reserve(WinPicture[2], WinPictureBytes, 0x0001'00C3);
-  LoadPictureBlock("flarnox.tk4", WinPictureBytes, WinPicture[2]);
-  LoadIcon("flarnox.tk1", Icon[1]);
-  LoadIcon("flarnox.tk2", Icon[2]);
+  LoadPictureBlock(std::string(WinPictureFile[2]), WinPictureBytes, WinPicture[2]);
+  LoadIcon(std::string(IconFile[1]), Icon[1]);
+  LoadIcon(std::string(IconFile[2]), Icon[2]);
   for (;;) {
     TitleScreen();
     CloseScreen();

@@ -1,7 +1,8 @@
 #include <string>
 
+#include "core/game_file.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "sound/sound.h"
 
 void PlayClip(std::string_view name, std::string_view variant) {
@@ -11,6 +12,6 @@ void PlayClip(std::string_view name, std::string_view variant) {
   commandLine += variant;
   commandLine += " -@ ";
   commandLine += name;
-  commandLine += ".sou";
+  commandLine += ClipSuffix;
   RunProgram("remac.exe", commandLine);
 }

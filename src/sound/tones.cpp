@@ -1,5 +1,5 @@
 #include "core/settings_table.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "sound/sound.h"
 
 void PlayTone(int16_t hz) {

@@ -4,8 +4,8 @@
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/screen.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 #include "sound/sound.h"
 #include "turns/turns.h"
 

@@ -1,7 +1,7 @@
 #include "core/screen.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/surface/surface.h"
 #include "turns/turns.h"
 
 void PressSpacePrompt() {

@@ -1,7 +1,7 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "sound/sound.h"
 #include "turns/turns.h"
 

@@ -7,10 +7,10 @@
 #include <system_error>
 #include <utility>
 
+#include "journal/png_frame.h"
 #include "platform/headless/options.h"
-#include "platform/png_frame.h"
-#include "platform/stop_signals.h"
-#include "platform/surface.h"
+#include "platform/signals/stop_signals.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/backend_only.h"
-#include "platform/event_log.h"
+#include "journal/event_log.h"
+#include "platform/console/backend.h"
+#include "platform/console/backend_only.h"
 #include "platform/headless/script.h"
 
 struct HeadlessSetup {

@@ -106,14 +106,16 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
   if (!options.replayPath.empty() && (!options.keys.empty() || !options.recordPath.empty())) {
     return fault("--replay plays a journal: it takes no --keys or --record");
   }
-  if (options.force && options.replayPath.empty()) return fault("--force is for --replay");
+  if (options.force && options.replayPath.empty() && options.recordPath.empty()) {
+    return fault("--force is for --replay or --record");
+  }
   return parsed;
 }
 
 const char RunnerUsage[] =
     "Usage: flarnox-headless [--dir DIR] [--keys SCRIPT | --keys @FILE] [--frames DIR]\n"
     "                        [--log FILE] [--clock HH:MM:SS] [--max-ms MS]\n"
-    "                        [--max-work-ms MS] [--record FILE] [--turns FILE]\n"
+    "                        [--max-work-ms MS] [--record FILE [--force]] [--turns FILE]\n"
     "                        [--set ROW=VALUE]...\n"
     "       flarnox-headless --replay FILE [--force] [--dir DIR] [--frames DIR] [--log FILE]\n"
     "                        [--turns FILE] [--set ROW=VALUE]...\n"
@@ -137,10 +139,12 @@ const char RunnerUsage[] =
     "                    hour): a run in which no virtual time passes (computer\n"
     "                    players whose every shell a huge wind pins to a wall)\n"
     "                    ends too\n"
-    "  --record FILE     write a journal of the run (docs/REPLAYS.md)\n"
+    "  --record FILE     write a journal of the run (docs/REPLAYS.md), a new file\n"
+    "                    that is never one of the game's own\n"
     "  --replay FILE     play a journal instead of a script, as fast as it goes;\n"
     "                    the limits do not apply\n"
-    "  --force           play a journal recorded with other files\n"
+    "  --force           play a journal recorded with other files; with --record,\n"
+    "                    write over a file that is there\n"
     "  --turns FILE      write the turn record: a line at each turn's start (round,\n"
     "                    turn, player, angle, power, both energies, both tank\n"
     "                    centres, wind, a short hash of the screen, events logged\n"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend_only.h"
+#include "platform/console/backend_only.h"
 
 struct RunnerOptions {
   std::string gameDir = ".";

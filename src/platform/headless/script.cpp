@@ -4,7 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 
 namespace {
 

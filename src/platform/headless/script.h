@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend_only.h"
+#include "platform/console/backend_only.h"
 
 struct ScriptKey {
   uint8_t ch = 0, scan = 0;

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/regular_file.h"
 #include "platform/headless/options.h"
-#include "platform/regular_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/backend_only.h"
+#include "platform/console/backend_only.h"
 
 // A script longer than this is refused rather than read: no script of any
 // use comes near it, and reading on would hold the runner on an endless one.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/pacing.h"
+#include "platform/pacing/pacing.h"
 #include "platform/sdl/quiet_alsa.h"
 
 namespace {

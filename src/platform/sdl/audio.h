@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio_speaker.h"
-#include "platform/backend_only.h"
+#include "platform/console/backend_only.h"
+#include "platform/sound/audio_speaker.h"
 
 class SdlSpeaker {
  public:

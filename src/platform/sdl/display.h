@@ -5,10 +5,10 @@
 #include <array>
 #include <memory>
 
-#include "platform/backend_only.h"
-#include "platform/frame.h"
+#include "platform/console/backend_only.h"
 #include "platform/sdl/resources.h"
-#include "platform/surface.h"
+#include "platform/surface/frame.h"
+#include "platform/surface/surface.h"
 
 class SdlDisplay {
  public:

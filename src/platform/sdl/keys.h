@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/backend_only.h"
-#include "platform/pc_keys.h"
+#include "platform/console/backend_only.h"
+#include "platform/console/pc_keys.h"
 
 // The key of the shared table an SDL key code stands for; None for a key the
 // PC did not have.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend_only.h"
+#include "platform/console/backend_only.h"
 
 // Starts path with the arguments, in a process group of its own; nothing when
 // it cannot be run. The child gets none of the game's open files (sound

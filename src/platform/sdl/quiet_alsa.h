@@ -3,7 +3,7 @@
 // every clip player. The game tells a missing sound device itself, once.
 #pragma once
 
-#include "platform/backend_only.h"
+#include "platform/console/backend_only.h"
 
 // Discards the sound library's own error messages from now on.
 void QuietSoundLibrary();

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/backend_only.h"
+#include "platform/console/backend_only.h"
 
 struct SdlDestroyer {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }

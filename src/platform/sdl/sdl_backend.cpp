@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "platform/pacing/clock.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/launch.h"
-#include "platform/stop_signals.h"
-#include "platform/surface.h"
+#include "platform/signals/stop_signals.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/backend.h"
-#include "platform/backend_only.h"
-#include "platform/pacing.h"
+#include "platform/console/backend.h"
+#include "platform/console/backend_only.h"
+#include "platform/pacing/pacing.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/display.h"
 

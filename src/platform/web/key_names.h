@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/backend_only.h"
-#include "platform/pc_keys.h"
+#include "platform/console/backend_only.h"
+#include "platform/console/pc_keys.h"
 
 // code and key are the event's fields; None for a key the PC did not have.
 KeyId KeyIdForCode(std::string_view code, std::string_view key);

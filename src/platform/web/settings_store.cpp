@@ -7,21 +7,23 @@
 #include <optional>
 #include <string>
 
+#include "core/game_file.h"
+
 namespace {
 
-constexpr char SettingsFile[] = "/game/flarnox3.dat";
-constexpr char SavedFile[] = "/saved/flarnox3.dat";
+const std::string SettingsFile = "/game/" + std::string(SettingsFileName);
+const std::string SavedFile = "/saved/" + std::string(SettingsFileName);
 
 // What the storage holds, as last read or written.
 std::optional<std::string> kept;
 
-std::optional<std::string> ReadWhole(const char* path) {
+std::optional<std::string> ReadWhole(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-bool WriteWhole(const char* path, const std::string& bytes) {
+bool WriteWhole(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file.flush());

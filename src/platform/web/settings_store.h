@@ -3,7 +3,7 @@
 // S survives a reload and a closed tab.
 #pragma once
 
-#include "platform/backend_only.h"
+#include "platform/console/backend_only.h"
 
 // The page's file system: the game directory with the saved settings over
 // the defaults. Waits for the browser's storage; the game runs in GameDir.

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/frame.h"
-#include "platform/sound_clip.h"
+#include "platform/pacing/clock.h"
+#include "platform/sound/sound_clip.h"
+#include "platform/surface/frame.h"
 #include "platform/web/key_names.h"
 #include "platform/web/settings_store.h"
 

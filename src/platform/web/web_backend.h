@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_speaker.h"
-#include "platform/backend.h"
-#include "platform/backend_only.h"
-#include "platform/pacing.h"
-#include "platform/surface.h"
+#include "platform/console/backend.h"
+#include "platform/console/backend_only.h"
+#include "platform/pacing/pacing.h"
+#include "platform/sound/audio_speaker.h"
+#include "platform/surface/surface.h"
 
 class WebBackend final : public Backend {
  public:
