@@ -157,6 +157,13 @@ std::vector<std::string_view> Split(std::string_view line) {
   return words;
 }
 
+bool IsDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
 }  // namespace
 
 std::string Writer::HeaderText(const Header& header) {
@@ -165,6 +172,7 @@ std::string Writer::HeaderText(const Header& header) {
   if (!header.build.empty()) {
     text += "build " + header.build + " " + std::to_string(header.behaviour) + "\n";
   }
+  if (!header.date.empty()) text += "date " + header.date + "\n";
   text += "start " + std::to_string(header.startMs) + "\n";
   if (header.settings) {
     text +=
@@ -324,8 +332,8 @@ Reader::Status Reader::ReadHeader() {
         stage_ = Stage::Build;
         break;
       case Stage::Build:
-        stage_ = Stage::Start;
-        if (!words.empty() && words[0] == "build") {
+        if (!words.empty() && words[0] == "build" && header_.build.empty() &&
+            header_.date.empty()) {
           if (words.size() != 3 || !ValidFileName(words[1]) ||
               !Number(words[2], 1'000'000, number) || number < 1) {
             return Fail("expected 'build ID BEHAVIOUR'");
@@ -334,6 +342,12 @@ Reader::Status Reader::ReadHeader() {
           header_.behaviour = static_cast<int>(number);
           break;
         }
+        if (!words.empty() && words[0] == "date" && header_.date.empty()) {
+          if (words.size() != 2 || !IsDate(words[1])) return Fail("expected 'date YYYY-MM-DD'");
+          header_.date = words[1];
+          break;
+        }
+        stage_ = Stage::Start;
         [[fallthrough]];
       case Stage::Start:
         if (words.size() != 2 || words[0] != "start" || !Number(words[1], DayMs - 1, number)) {

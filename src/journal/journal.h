@@ -56,6 +56,9 @@ struct Header {
   // the behaviour it recorded.
   std::string build;
   int behaviour = 1;
+  // The day of the recording, YYYY-MM-DD, by the machine's calendar; empty
+  // when it has none (the headless runner's virtual clock) or an old journal.
+  std::string date;
   // The game's clock at the start: milliseconds since the midnight before it.
   int64_t startMs = 0;
   // The settings file's bytes; nothing when it was missing.

@@ -2,11 +2,15 @@
 #define SDL_MAIN_HANDLED
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "main/game_directory.h"
 #include "main/options.h"
+#include "main/replay_control.h"
 #include "net/session.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/signals/stop_signals.h"
@@ -37,6 +41,49 @@ int EnterDirectory(const std::string& dir) {
   if (!error) return 0;
   std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", dir.c_str(), error.message().c_str());
   return 73;
+}
+
+// The day by the machine's calendar, as a recording's header names it.
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16];
+  if (localtime_r(&now, &local) == nullptr ||
+      std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) {
+    return {};
+  }
+  return text;
+}
+
+ReplayControl* Watching = nullptr;
+
+void AtEachTurnWatched() {
+  Watching->AtTurnStart();
+}
+
+// A replay in the window, with its keys: each seek back plays the journal
+// again from its start, in a fresh game on the same window.
+int WatchReplay(SdlBackend& backend, const GameOptions& options) {
+  const std::filesystem::path gameDir = std::filesystem::current_path();
+  ReplayControl control(backend, options.speed);
+  Watching = &control;
+  backend.StartReplay(options.speed);
+  backend.SetReplayKeys(&control);
+  CatchStopSignals();
+  for (;;) {
+    try {
+      std::filesystem::current_path(gameDir);
+      JournalSession session(backend, WindowJournal(options));
+      if (const int fault = EnterDirectory(session.Directory()); fault != 0) return fault;
+      ResetProgramState();
+      AtTurnStart = AtEachTurnWatched;
+      control.BeginPass();
+      InstallBackend(&session.Installed());
+      RunFlarnox();
+    } catch (const ReplayRestart&) {
+      ClearKeyBuffer();
+    }
+  }
 }
 
 }  // namespace
@@ -95,16 +142,10 @@ int main(int argc, char** argv) {
     CatchStopSignals();
     RunFlarnox();
   }
-  JournalSession session(backend, WindowJournal(options));
-  if (session.Replaying()) {
-    backend.StartReplay(options.speed);
-    std::filesystem::current_path(session.Directory(), error);
-    if (error) {
-      std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", session.Directory().c_str(),
-                   error.message().c_str());
-      return 73;
-    }
-  }
+  if (!options.replayPath.empty()) return WatchReplay(backend, options);
+  JournalOptions journal = WindowJournal(options);
+  journal.date = Today();
+  JournalSession session(backend, journal);
   InstallBackend(&session.Installed());
   CatchStopSignals();
   RunFlarnox();

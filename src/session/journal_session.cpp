@@ -38,7 +38,8 @@ std::string MakeReplayDirectory(const std::string& gameDir,
     return {};
   }
   privateDirectory = pattern;
-  std::atexit(RemovePrivateDirectory);
+  // Once: a replay watched in the window may make one for each seek back.
+  [[maybe_unused]] static const bool removedAtExit = std::atexit(RemovePrivateDirectory) == 0;
   const std::filesystem::path from = std::filesystem::absolute(gameDir);
   std::error_code error;
   for (const auto& item : std::filesystem::directory_iterator(from, error)) {
@@ -146,6 +147,7 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     header.program = journal::ProgramVersion();
     header.build = journal::BuildId();
     header.behaviour = journal::Behaviour;
+    header.date = options_.date;
     if (sink_) sink = sink_.get();
     RecordingOptions recording = options_.recording;
     recording.programName = options_.programName;

@@ -24,6 +24,8 @@ struct JournalOptions {
   // Where that machine's last frame goes as final.png (made when missing).
   std::string framesDir;
   RecordingOptions recording;
+  // The day a recording is made, YYYY-MM-DD, for its header; empty for none.
+  std::string date;
   // A journal that is not a file (a game over the network): the recording
   // goes to liveSink, or the replay comes from liveSource, named liveName in
   // messages.

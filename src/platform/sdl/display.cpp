@@ -70,6 +70,12 @@ void SdlDisplay::Hide() {
   SDL_HideWindow(window_.get());
 }
 
+void SdlDisplay::SetTitle(const std::string& status) {
+  const std::string title =
+      status.empty() ? WindowTitle : std::string(WindowTitle) + " \u2014 " + status;
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
 void SdlDisplay::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -21,6 +21,8 @@ class SdlDisplay {
   void Show();
   void Hide();
   void ToggleFullscreen();
+  // The window's title bar: the game's name, then what the port says.
+  void SetTitle(const std::string& status);
   // The window was uncovered or resized: the next present must draw.
   void Invalidate() { stale_ = true; }
   bool Stale() const { return stale_; }

@@ -137,6 +137,7 @@ bool SdlBackend::OpenDisplay() {
     // Keys are read as keys; no input method may catch them.
     SDL_StopTextInput();
     speaker_.Open();
+    if (!status_.empty()) display_->SetTitle(status_);
   }
   display_->Show();
   drawn_ = true;
@@ -168,12 +169,58 @@ void SdlBackend::BlockForKey() {
   }
 }
 
-void SdlBackend::StartReplay(int speed) {
-  replaySpeed_ = std::max(speed, 1);
+void SdlBackend::StartReplay(double rate) {
+  replayRate_ = std::max(rate, 0.01);
+}
+
+void SdlBackend::SetReplayRate(double rate) {
+  replayRate_ = std::max(rate, 0.01);
+  // The new pace counts from the moment the game is at next.
+  replayClockSet_ = false;
+}
+
+void SdlBackend::SetReplayPaused(bool paused) {
+  replayPaused_ = paused;
+}
+
+void SdlBackend::SetReplayFlatOut(bool flatOut) {
+  if (flatOut && !replayFlatOut_) {
+    speaker_.Change(pacer_.Now(WallMicros()), 0);
+    speakerHz_ = 0;
+  }
+  if (!flatOut && replayFlatOut_) {
+    replayClockSet_ = false;
+    PresentChanges(true);
+  }
+  replayFlatOut_ = flatOut;
+}
+
+void SdlBackend::SetStatus(const std::string& status) {
+  status_ = status;
+  if (display_) display_->SetTitle(status_);
+}
+
+void SdlBackend::HoldWhilePaused() {
+  if (!replayPaused_ || replayFlatOut_) return;
+  PresentChanges(true);
+  while (replayPaused_) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, KeyWaitTimeoutMs)) Handle(event);
+    PumpEvents();
+    PresentChanges(false);
+  }
+  replayClockSet_ = false;
+}
+
+// The game's own time in microseconds of the wall clock at the replay's rate.
+static int64_t AtRate(int64_t microseconds, double rate) {
+  return rate > 0 ? static_cast<int64_t>(static_cast<double>(microseconds) / rate) : microseconds;
 }
 
 void SdlBackend::Wait(int ms) {
-  pacer_.Advance(int64_t{ms} * 1000 / std::max(replaySpeed_, 1), WallMicros());
+  if (replayFlatOut_) return;
+  HoldWhilePaused();
+  pacer_.Advance(AtRate(int64_t{ms} * 1000, replayRate_), WallMicros());
   DrawingDone();
   SleepUntilCaughtUp();
 }
@@ -189,14 +236,19 @@ int64_t SdlBackend::PeekClockMs() {
 
 void SdlBackend::ReplayClock(int64_t gameMs) {
   if (live_) return;
+  if (replayFlatOut_) {
+    // Look at the window now and then, so that Esc still ends a long seek.
+    if (WallMicros() - lastPumpUs_ >= PumpIntervalUs) PumpEvents();
+    return;
+  }
+  HoldWhilePaused();
   if (!replayClockSet_) {
     replayClockSet_ = true;
     replayStartMs_ = gameMs;
     replayStartUs_ = WallMicros();
     return;
   }
-  const int64_t dueUs =
-      replayStartUs_ + (gameMs - replayStartMs_) * 1000 / std::max(replaySpeed_, 1);
+  const int64_t dueUs = replayStartUs_ + AtRate((gameMs - replayStartMs_) * 1000, replayRate_);
   for (;;) {
     PumpEvents();
     PresentChanges(false);
@@ -208,12 +260,14 @@ void SdlBackend::ReplayClock(int64_t gameMs) {
 
 void SdlBackend::Pace(int64_t microseconds) {
   DrawingDone();
-  if (pacer_.Advance(microseconds / std::max(replaySpeed_, 1), WallMicros())) {
+  if (replayFlatOut_) return;
+  if (pacer_.Advance(AtRate(microseconds, replayRate_), WallMicros())) {
     SleepUntilCaughtUp();
   }
 }
 
 void SdlBackend::Tone(uint16_t hz) {
+  if (replayFlatOut_) return;
   speaker_.Change(pacer_.Now(WallMicros()), hz);
 }
 
@@ -222,6 +276,8 @@ void SdlBackend::ToneOff() {
 }
 
 void SdlBackend::Run(const std::string& program, const std::vector<std::string>& args) {
+  // A seek plays no clip: it is silent, and a clip would hold it up.
+  if (replayFlatOut_) return;
   ToneOff();
   speaker_.Close();
   PresentChanges(true);
@@ -272,8 +328,13 @@ void SdlBackend::Handle(const SDL_Event& event) {
       const SDL_Keysym& key = event.key.keysym;
       if (IsFullscreenToggle(key.sym, key.mod)) {
         if (event.key.repeat == 0 && display_) display_->ToggleFullscreen();
-      } else if (replaySpeed_ > 0) {
-        if (key.sym == SDLK_ESCAPE) Exit(0);
+      } else if (replayRate_ > 0) {
+        const auto pcKey = TranslateKey(key.sym, key.mod);
+        if (replayKeys_ && pcKey) {
+          replayKeys_->ReplayKey(pcKey->ch, pcKey->scan);
+        } else if (key.sym == SDLK_ESCAPE) {
+          Exit(0);
+        }
       } else if (const auto pcKey = TranslateKey(key.sym, key.mod)) {
         PushKey(pcKey->ch, pcKey->scan);
       }
@@ -295,7 +356,7 @@ void SdlBackend::PumpEvents() {
 }
 
 void SdlBackend::PresentChanges(bool urgent) {
-  if (!display_) return;
+  if (!display_ || replayFlatOut_) return;
   const int64_t now = WallMicros();
   if (!urgent && now - lastPresentUs_ < PresentIntervalUs) return;
   const bool mayDiffer =
@@ -310,6 +371,10 @@ void SdlBackend::PresentChanges(bool urgent) {
 }
 
 void SdlBackend::Poll() {
+  if (replayFlatOut_) {
+    if (WallMicros() - lastPumpUs_ >= PumpIntervalUs) PumpEvents();
+    return;
+  }
   if (!idle_.Look()) return;
   const int64_t now = WallMicros();
   if (now - lastPumpUs_ >= PumpIntervalUs) {

@@ -25,6 +25,14 @@ struct SdlSettings {
   std::string programDir;
 };
 
+// Keys typed in the window while a replay plays: none is the game's. Without
+// one, Esc ends the program and every other key is dropped.
+class ReplayKeys {
+ public:
+  virtual ~ReplayKeys() = default;
+  virtual void ReplayKey(uint8_t ch, uint8_t scan) = 0;
+};
+
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(SdlSettings settings = {})
@@ -34,8 +42,18 @@ class SdlBackend final : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   // A replay plays in the window: keys typed are not the game's, Esc ends
-  // the program, and the game runs speed times as fast as it was recorded.
-  void StartReplay(int speed);
+  // the program, and the game runs rate times as fast as it was recorded.
+  void StartReplay(double rate);
+  // What a replay's keys do, when they do more than Esc.
+  void SetReplayKeys(ReplayKeys* keys) { replayKeys_ = keys; }
+  // Changes of pace in a replay: another rate, from now on; a pause, in which
+  // the picture stays and the window answers; flat out, silent and unshown,
+  // as a seek to a later moment plays.
+  void SetReplayRate(double rate);
+  void SetReplayPaused(bool paused);
+  void SetReplayFlatOut(bool flatOut);
+  // What the title bar says after the game's name; empty for nothing.
+  void SetStatus(const std::string& status);
   // A replay that arrives while it is played (a game over the network): it
   // goes on as soon as its journal has come and holds no moment back.
   void StartLive() { live_ = true; }
@@ -81,8 +99,16 @@ class SdlBackend final : public Backend {
   int64_t lastCompareUs_ = INT64_MIN / 2;
   int64_t lastPumpUs_ = INT64_MIN / 2;
 
+  // A rest of the game while the replay is paused; then its clock starts
+  // afresh from where it stood.
+  void HoldWhilePaused();
+
   // 0 unless a replay plays; the game clock and wall clock where it began.
-  int replaySpeed_ = 0;
+  double replayRate_ = 0;
+  bool replayPaused_ = false;
+  bool replayFlatOut_ = false;
+  ReplayKeys* replayKeys_ = nullptr;
+  std::string status_;
   bool live_ = false;
   bool replayClockSet_ = false;
   int64_t replayStartMs_ = 0;
