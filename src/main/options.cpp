@@ -90,7 +90,7 @@ const OptionRow Options[] = {
        o.speed = *speed;
        return {};
      }},
-    {"--force", "", "play a replay recorded with other files; write --record over a file",
+    {"--force", "", "play a replay of other files; --record over a file",
      [](GameOptions& o, std::string_view) -> std::string {
        o.force = true;
        return {};
