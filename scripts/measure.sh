@@ -23,12 +23,13 @@ start_display
 cp -r "$BUILD_DIR/game/." "$WORK/"
 cd "$WORK" || exit 1
 
-# settings [ROW=VALUE ...]: the shipped file with these rows' values changed.
+# settings [ROW=VALUE ...]: the shipped file with these rows' values changed,
+# by the headless runner's --set, which ends at once on the title screen's Esc.
 settings() {
-  awk -v changes="$*" 'BEGIN { RS = "\r\n"; ORS = "\r\n"; n = split(changes, c, " ")
-      for (i = 1; i <= n; ++i) { split(c[i], kv, "="); value[kv[1]] = kv[2] } }
-    NR % 2 == 0 && (NR / 2) in value { $3 = value[NR / 2] } { print }' \
-    "$FLARNOX_ROOT/data/flarnox3.dat" >flarnox3.dat
+  cp "$FLARNOX_ROOT/data/flarnox3.dat" flarnox3.dat
+  local edits=() edit
+  for edit in "$@"; do edits+=(--set "$edit"); done
+  "$BUILD_DIR/flarnox-headless" --dir . "${edits[@]}" --keys Esc >/dev/null
 }
 
 now_s() { date +%s.%N; }

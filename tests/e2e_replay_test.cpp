@@ -92,7 +92,7 @@ TEST_F(ReplayTest, AJournalThatCannotBePlayedEndsWithOneLineAndItsCode) {
     const path journal = temp_.path() / (c.name + ".jnl");
     e2e::WriteFile(journal, c.text);
     // The match was recorded with ten rounds.
-    e2e::SetSetting(game_, 4, "1 99 10");
+    e2e::EditSettings(game_, {"4=10"});
     const Outcome outcome = Replay(journal, c.name);
     EXPECT_EQ(outcome.code, c.code);
     EXPECT_TRUE(outcome.stderrText.starts_with("flarnox-headless: " + journal.string() + ": "))
@@ -110,7 +110,7 @@ TEST_F(ReplayTest, OtherFilesStopAReplayUnlessForcedAndItsSettingsAreTheJournals
   std::string picture = e2e::ReadFile(game_ / "flarnox.tk3");
   picture[100] = static_cast<char>(picture[100] ^ 1);
   e2e::WriteFile(game_ / "flarnox.tk3", picture);
-  e2e::SetSetting(game_, 2, "0 6 1");
+  e2e::EditSettings(game_, {"2=1"});
 
   const Outcome refused = Replay(journal, "refused");
   EXPECT_EQ(refused.code, 82);
@@ -125,7 +125,9 @@ TEST_F(ReplayTest, OtherFilesStopAReplayUnlessForcedAndItsSettingsAreTheJournals
   EXPECT_EQ(forced.code, 99) << forced.stderrText;
   EXPECT_EQ(e2e::ReadFile(game_ / "flarnox3.dat"), changed);
   EXPECT_NE(changed, settings);
-  EXPECT_EQ(e2e::ReadFile(Golden / "title.sha256").substr(0, 64).size(), 64u);
+  std::string events;
+  ASSERT_TRUE(e2e::ReadGzipFile(Golden / "title.events.gz", events));
+  EXPECT_EQ(e2e::ReadFile(temp_.path() / "forced.jsonl"), events);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "e2e_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <memory>
 #include <thread>
 
+#include "main/settings_edits.h"
 #include "platform/files/whole_file.h"
 
 // Last: the X library defines short names as macros.
@@ -82,6 +86,26 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+bool ReadGzipFile(const fs::path& path, std::string& bytes) {
+  bytes.clear();
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::array<char, 1 << 16> buffer;
+  int got = 0;
+  while ((got = gzread(file, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+    bytes.append(buffer.data(), static_cast<size_t>(got));
+  return gzclose(file) == Z_OK && got == 0;
+}
+
+bool WriteGzipFile(const fs::path& path, const std::string& bytes) {
+  gzFile file = gzopen(path.c_str(), "wb9");
+  if (file == nullptr) return false;
+  const bool whole =
+      bytes.empty() || gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())) ==
+                           static_cast<int>(bytes.size());
+  return gzclose(file) == Z_OK && whole;
+}
+
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "flarnox-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
@@ -100,17 +124,9 @@ fs::path CopyGame(const fs::path& dir, const std::string& name) {
   return game;
 }
 
-void SetSetting(const fs::path& game, int row, const std::string& numbers) {
-  const std::string bytes = ReadFile(game / "flarnox3.dat");
-  std::string changed;
-  size_t start = 0;
-  for (int line = 0; start < bytes.size(); ++line) {
-    size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    changed += (line == 2 * row - 1 ? numbers : bytes.substr(start, end - start)) + "\r\n";
-    start = end + 2;
-  }
-  WriteFile(game / "flarnox3.dat", changed);
+void EditSettings(const fs::path& game, const std::vector<std::string>& edits) {
+  const std::string fault = EditGameSettings(game.string(), edits);
+  EXPECT_EQ(fault, "") << "setting up " << game;
 }
 
 HeadlessRun RunHeadless(const fs::path& game, const std::string& keys, const fs::path& dir,

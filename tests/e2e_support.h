@@ -19,6 +19,9 @@ inline const fs::path SourceDir = FLARNOX_SOURCE_DIR;
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& bytes);
+// The same for a gzip file's content; false when it cannot be read whole.
+bool ReadGzipFile(const fs::path& path, std::string& bytes);
+bool WriteGzipFile(const fs::path& path, const std::string& bytes);
 
 // A fresh directory under the system's temporary one, removed with everything
 // in it when the object goes.
@@ -92,9 +95,9 @@ class ChildProcess {
   bool ended_ = false;
 };
 
-// Sets the numbers line ("MIN MAX VALUE") of setting row (from 1) in the
-// game directory's settings file.
-void SetSetting(const fs::path& game, int row, const std::string& numbers);
+// Makes the ROW=VALUE edits in the game directory's settings file, as
+// flarnox-headless --set does; a fault fails the test.
+void EditSettings(const fs::path& game, const std::vector<std::string>& edits);
 
 // The exit code of a shell command.
 int Shell(const std::string& command);

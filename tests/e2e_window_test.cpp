@@ -339,10 +339,9 @@ namespace {
 // game that was played, to the byte.
 TEST_F(WindowTest, AMatchPlayedInTheWindowReplaysHeadlessToTheByte) {
   const path game = e2e::CopyGame(temp_.path(), "window");
-  e2e::SetSetting(game, 2, "0 6 6");  // DavuDedE at its best ends the round soon
-  e2e::SetSetting(game, 4, "1 99 1");
-  // No wind: its aim does not miss for long.
-  e2e::SetSetting(game, 14, "0 20 0");
+  // DavuDedE at its best ends the round soon; with no wind its aim does not
+  // miss for long.
+  e2e::EditSettings(game, {"2=6", "4=1", "14=0"});
   const path journal = temp_.path() / "match.jnl";
   const path log = temp_.path() / "window.jsonl";
   const path frames = temp_.path() / "window-frames";

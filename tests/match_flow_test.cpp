@@ -16,6 +16,11 @@ namespace {
 // low-energy box, "prompt", "think1" or "think2", "summary". A test answers
 // each ask with the keys of its script and may change the state there, as
 // the blasts of a long round would.
+std::string TurnState() {
+  return std::to_string(TurnPlayer) + " " + std::to_string(RoundNumber) + "." +
+         std::to_string(TurnNumber) + (MatchOn ? "" : " off");
+}
+
 class MatchBackend : public TestBackend {
  public:
   struct Reply {
@@ -24,6 +29,8 @@ class MatchBackend : public TestBackend {
     std::function<void()> action = {};
   };
   std::vector<std::string> asked;
+  // At each ask, whose turn the game says it is: "player round.turn".
+  std::vector<std::string> turnAtAsk;
 
   void Script(std::vector<Reply> replies) {
     answers = std::move(replies);
@@ -63,6 +70,7 @@ class MatchBackend : public TestBackend {
 
   void Respond(const std::string& asker) {
     asked.push_back(asker);
+    turnAtAsk.push_back(TurnState());
     if (next >= answers.size()) return;
     const Reply& answer = answers[next++];
     if (answer.asker != asker) return;
@@ -182,6 +190,42 @@ TEST_F(MatchTest, DestroyedTankEndsTheRoundAfterTheNextPrompt) {
   EXPECT_EQ(Wins[1], 1);
   const std::vector<std::string> clips = {"Ill_be_b.sou"};
   EXPECT_EQ(Clips(), clips);
+}
+
+std::vector<std::string> TurnStarts;
+
+TEST_F(MatchTest, TheGameSaysWhoseTurnItIsFromItsPromptToItsEnd) {
+  SettingValue[SpacePrompt] = 1;
+  SettingValue[Player2Kind] = 0;
+  int64_t ms = SeedMs;
+  for (;; ms += 10) {
+    match.nowMs = ms - 1;
+    SeedRandom();
+    if (RandomBelow(2) == 0) break;
+  }
+  match.nowMs = ms - 1;
+  SeedRandom();
+  // Round 1 opened by player 1, whose recharge wears player 2 out: player
+  // 2's turn ends at its prompt. Round 2 opens with a pass of player 2 alone;
+  // Esc in player 1's read-out ends the match inside a turn.
+  match.Script({{"prompt", " "},
+                {"1", "r", WearOut(2)},
+                {"prompt", " "},
+                {"summary", " "},
+                {"prompt", " "},
+                {"2", "r"},
+                {"prompt", " "},
+                {"1", "\x1b"}});
+  TurnStarts.clear();
+  AtTurnStart = [] { TurnStarts.push_back(TurnState()); };
+  Play(2);
+  AtTurnStart = nullptr;
+  const std::vector<std::string> atAsk = {"1 1.1", "1 1.1", "2 1.2", "0 1.2",
+                                          "2 2.1", "2 2.1", "1 2.2", "1 2.2"};
+  EXPECT_EQ(match.turnAtAsk, atAsk);
+  const std::vector<std::string> starts = {"1 1.1", "2 1.2", "2 2.1", "1 2.2"};
+  EXPECT_EQ(TurnStarts, starts);
+  EXPECT_EQ(TurnState(), "0 2.2 off");
 }
 
 TEST_F(MatchTest, OneTurnDestroyingBothTanksGivesBothAWin) {

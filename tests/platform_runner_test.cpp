@@ -45,8 +45,8 @@ class RunnerTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(RunnerTest, MalformedArgumentsAreAUsageError) {
-  for (const char* arguments :
-       {"--bogus", "--clock 25:00:00", "--keys 'Enter Entr'", "--keys", "--keys '{ a'"}) {
+  for (const char* arguments : {"--bogus", "--clock 25:00:00", "--keys 'Enter Entr'", "--keys",
+                                "--keys '{ a'", "--turns=", "--set 0=1", "--set 2=x", "--set 2"}) {
     EXPECT_EQ(Run(arguments), 64) << arguments;
     EXPECT_NE(Output().find("flarnox-headless: "), std::string::npos) << arguments;
   }

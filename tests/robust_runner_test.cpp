@@ -58,6 +58,8 @@ TEST_F(RunnerFaultTest, OutputsThatCannotBeWrittenWholeEndWith73) {
        TinyFiles},
       {"frames past a size limit", "--keys snap:title --frames frames", TinyFiles},
       {"a frame that cannot be made", "--keys snap:title --frames blocked", ""},
+      {"the turn record on a full device", "--keys 'Enter Space Esc Esc' --turns /dev/full", ""},
+      {"a turn record that cannot be made", "--keys snap:title --turns blocked", ""},
   };
   fs::create_directories(temp_.path() / "blocked" / "title.png");
   for (const auto& c : cases) {

@@ -27,6 +27,12 @@ int16_t TurnsLeft = 0;
 int16_t FirstPlayer = 0;
 int16_t CurrentPlayer = 0;
 
+bool MatchOn = false;
+int16_t RoundNumber = 0;
+int16_t TurnNumber = 0;
+int16_t TurnPlayer = 0;
+TurnObserver AtTurnStart = nullptr;
+
 bool TurnSpent = false;
 bool DirtShot = false;
 bool BoreShot = false;
@@ -48,6 +54,8 @@ void ResetProgramState() {
   TerrainY = {};
   HighestGround = Wind = TargetX = TargetY = TargetHits = 0;
   BlastSize = TurnsLeft = FirstPlayer = CurrentPlayer = 0;
+  MatchOn = false;
+  RoundNumber = TurnNumber = TurnPlayer = 0;
   TurnSpent = DirtShot = BoreShot = StrikeShot = false;
   LastKey = NoKeyYet;
   LastSecond = 99;
@@ -72,6 +80,7 @@ void ResetMatchState() {
   HudX[1] = 5;
   HudX[2] = 555;
   LastKey = NoKeyYet;
+  RoundNumber = 0;
 }
 
 void ResetRoundState() {
@@ -84,6 +93,7 @@ void ResetRoundState() {
   }
   TargetHits = SettingValue[TargetStrength];
   Angle[2] = 115;
+  TurnNumber = 0;
 }
 
 void ResetTurnState() {

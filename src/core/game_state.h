@@ -66,6 +66,29 @@ extern int16_t FirstPlayer;
 // Who plays first in the current pass of turns. PlayMatch. Round.
 extern int16_t CurrentPlayer;
 
+// Whose turn it is.
+
+// A match is being played: from PlayMatch's start until it returns, its
+// summaries included; false on the title screen. PlayMatch. Match.
+extern bool MatchOn;
+// The round being played, from 1; 0 before a match's first round.
+// ResetMatchState, PlayMatch at each round start. Match.
+extern int16_t RoundNumber;
+// The turn being played in the round, from 1; a turn that ends at its prompt
+// because a tank is gone counts too. ResetRoundState, PlayMatch at each turn
+// start. Round.
+extern int16_t TurnNumber;
+// The player whose turn it is, 1 or 2, from the turn's start to its end, its
+// "Press  Space" prompt included; 0 outside a turn: on the title screen,
+// between turns and rounds, in the summary. PlayMatch. Turn.
+extern int16_t TurnPlayer;
+// Called by PlayMatch at each turn's start, once the four values above say
+// which turn it is, before its prompt; nothing when null. A program sets it to
+// follow a game turn by turn (the headless runner's turn record); the game
+// never does, and no reset touches it. Program.
+using TurnObserver = void (*)();
+extern TurnObserver AtTurnStart;
+
 // Turn.
 
 // The turn went on a recharge or a move instead of a shot. ResetTurnState,
@@ -109,8 +132,8 @@ extern std::array<IconImage, 3> Icon;
 
 // One reset for each lifetime, called where the game starts that span.
 
-// Every value above but the pictures back to what it holds when the program
-// starts; for tests and tools that play many matches in one process.
+// Every value above but the pictures and AtTurnStart back to what it holds
+// when the program starts; for tests and tools that play many matches in one process.
 void ResetProgramState();
 // The number of rounds and the blast scale, from the settings, as the title
 // screen hands a match over.

@@ -47,6 +47,7 @@ bool EventLog::Open(const std::string& path) {
 }
 
 void EventLog::Write(int64_t timeMs, std::string_view kind, std::string_view fields) {
+  ++lines_;
   if (!file_) return;
   std::string line = "{\"t\":" + std::to_string(timeMs) + ",\"ev\":" + JsonString(kind);
   if (!fields.empty()) line += "," + std::string(fields);

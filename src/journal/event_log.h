@@ -26,6 +26,8 @@ class EventLog {
   void Flush();
   // Writes out and closes the log; false when any of it could not be written.
   bool Close();
+  // Events so far, counted whether a file is kept or not.
+  int64_t Lines() const { return lines_; }
 
   // The events of the game. The speaker is logged only when it changes.
   void Tone(int64_t timeMs, uint16_t hz);
@@ -38,6 +40,7 @@ class EventLog {
   File file_;
   bool failed_ = false;
   uint16_t soundingHz_ = 0;
+  int64_t lines_ = 0;
 };
 
 // Logs what the game does on a backend that keeps no log of its own (the

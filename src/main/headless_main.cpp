@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
+#include "main/settings_edits.h"
+#include "main/turn_record.h"
 #include "net/session.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/options.h"
@@ -28,6 +31,37 @@ namespace {
 std::string FromHere(const std::string& path) {
   if (path.empty()) return path;
   return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+// The turn record of --turns, written as the match starts each turn and as
+// the run ends.
+std::FILE* TurnFile = nullptr;
+const HeadlessBackend* Runner = nullptr;
+
+void RecordTurn() {
+  std::fprintf(TurnFile, "%s\n", TurnLine(Runner->LoggedEvents()).c_str());
+}
+
+void KeepTurnRecord(const RunnerOptions& options, HeadlessSetup& setup) {
+  if (options.turnsPath.empty()) return;
+  setup.atEnd = [log = setup.logPath, path = options.turnsPath] {
+    std::fprintf(TurnFile, "%s\n", EndLine(Runner->LoggedEvents(), log).c_str());
+    const bool whole = std::ferror(TurnFile) == 0;
+    if (std::fclose(TurnFile) == 0 && whole) return true;
+    std::fprintf(stderr, "flarnox-headless: cannot write the turn record %s\n", path.c_str());
+    return false;
+  };
+}
+
+// Makes the frames directory, the log and the turn record.
+void StartRunner(HeadlessBackend& backend, const RunnerOptions& options) {
+  Runner = &backend;
+  if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);
+  if (options.turnsPath.empty()) return;
+  TurnFile = std::fopen(FromHere(options.turnsPath).c_str(), "wb");
+  if (TurnFile == nullptr)
+    Refuse(OutputRefused, "cannot write the turn record " + options.turnsPath);
+  AtTurnStart = RecordTurn;
 }
 
 // A guest's script: it types when the game waits in the guest's turn.
@@ -59,7 +93,7 @@ class GuestScript final : public net::ScriptedKeys {
   net::NetSession* session = nullptr;
   setup.keysCount = [&session] { return !session || session->HostKeysCount(); };
   HeadlessBackend backend(std::move(setup));
-  if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);
+  StartRunner(backend, options);
   HeadlessBackend keyboard(std::move(keyboardSetup));
   GuestScript script(keyboard);
   JournalOptions journal;
@@ -110,12 +144,20 @@ int main(int argc, char** argv) {
   setup.framesDir = FromHere(options.framesDir);
   setup.logPath = FromHere(options.logPath);
   setup.replay = !options.replayPath.empty();
+  for (const std::string& edit : options.settingsEdits)
+    if (const std::string fault = SettingsEditFault(edit); !fault.empty())
+      Refuse(UsageFault, fault);
+  if (!options.settingsEdits.empty()) {
+    const std::string fault = EditGameSettings(options.gameDir, options.settingsEdits);
+    if (!fault.empty()) Refuse(InputMissing, fault);
+  }
+  KeepTurnRecord(options, setup);
   if (network.mode != net::NetArguments::None) {
     PlayOverNetwork(network, options, std::move(setup));
   }
 
   HeadlessBackend backend(std::move(setup));
-  if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);
+  StartRunner(backend, options);
   JournalOptions journal;
   journal.programName = "flarnox-headless";
   journal.gameDir = options.gameDir;

@@ -20,6 +20,7 @@ void StartMatch() {
 
 void StartRound() {
   ResetRoundState();
+  RoundNumber = static_cast<int16_t>(RoundNumber + 1);
   GenerateBattlefield();
   SettleTanks();
 
@@ -79,8 +80,7 @@ bool TankDestroyed() {
 }
 
 // False when Esc ended the match.
-bool PlayTurn(int player) {
-  ResetTurnState();
+bool TakeTurn(int player) {
   PressSpacePrompt();
   if (TankDestroyed()) return true;
 
@@ -93,6 +93,17 @@ bool PlayTurn(int player) {
   Shots[player] = static_cast<int16_t>(Shots[player] + 1);
   RedrawFrameAndTarget();
   return true;
+}
+
+// False when Esc ended the match.
+bool PlayTurn(int player) {
+  ResetTurnState();
+  TurnPlayer = static_cast<int16_t>(player);
+  TurnNumber = static_cast<int16_t>(TurnNumber + 1);
+  if (AtTurnStart) AtTurnStart();
+  const bool goOn = TakeTurn(player);
+  TurnPlayer = 0;
+  return goOn;
 }
 
 // False when Esc ended the match.
@@ -118,13 +129,19 @@ void EndRound() {
   ShowRoundSummary();
 }
 
-}  // namespace
-
-void PlayMatch() {
+void PlayRounds() {
   StartMatch();
   do {
     StartRound();
     if (!PlayRoundTurns()) return;
     EndRound();
   } while (TurnsLeft != 0);
+}
+
+}  // namespace
+
+void PlayMatch() {
+  MatchOn = true;
+  PlayRounds();
+  MatchOn = false;
 }

@@ -34,6 +34,10 @@ struct HeadlessSetup {
   // other player's turn in a game over the network): the script types
   // nothing and waits with the game.
   std::function<bool()> keysCount;
+  // Called as the run ends, once the last frame and the log are written (the
+  // turn record's last line); false when what it writes fails, and the run
+  // then ends with 73.
+  std::function<bool()> atEnd;
 };
 
 class HeadlessBackend : public Backend {
@@ -49,6 +53,8 @@ class HeadlessBackend : public Backend {
   std::string Start();
 
   int64_t NowMs() const { return nowMs_; }
+  // Events logged so far.
+  int64_t LoggedEvents() const { return log_.Lines(); }
 
   bool OpenDisplay() override { return true; }
   void ShowText() override {}

@@ -62,9 +62,9 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
       options.force = true;
       continue;
     }
-    constexpr std::array<std::string_view, 9> Valued{"--dir",         "--keys",   "--frames",
-                                                     "--log",         "--clock",  "--max-ms",
-                                                     "--max-work-ms", "--record", "--replay"};
+    constexpr std::array<std::string_view, 11> Valued{
+        "--dir",         "--keys",   "--frames", "--log",   "--clock", "--max-ms",
+        "--max-work-ms", "--record", "--replay", "--turns", "--set"};
     bool known = false;
     for (std::string_view option : Valued) known = known || name == option;
     if (!known) return fault("unknown argument '" + args[i] + "'");
@@ -92,6 +92,11 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
     } else if (name == "--record" || name == "--replay") {
       if (value->empty()) return fault(name + " needs a file name");
       (name == "--record" ? options.recordPath : options.replayPath) = *value;
+    } else if (name == "--turns") {
+      if (value->empty()) return fault("--turns needs a file name");
+      options.turnsPath = *value;
+    } else if (name == "--set") {
+      options.settingsEdits.push_back(*value);
     } else {
       const auto clock = ParseClock(*value);
       if (!clock) return fault("--clock wants HH:MM:SS, not '" + *value + "'");
@@ -110,8 +115,10 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
 const char RunnerUsage[] =
     "Usage: flarnox-headless [--dir DIR] [--keys SCRIPT | --keys @FILE] [--frames DIR]\n"
     "                        [--log FILE] [--clock HH:MM:SS] [--max-ms MS]\n"
-    "                        [--max-work-ms MS] [--record FILE [--force]]\n"
+    "                        [--max-work-ms MS] [--record FILE [--force]] [--turns FILE]\n"
+    "                        [--set ROW=VALUE]...\n"
     "       flarnox-headless --replay FILE [--force] [--dir DIR] [--frames DIR] [--log FILE]\n"
+    "                        [--turns FILE] [--set ROW=VALUE]...\n"
     "Runs the game without a window on a virtual clock, typing the keys of a\n"
     "script. The same arguments and files give the same frames and log, byte for\n"
     "byte.\n"
@@ -138,6 +145,13 @@ const char RunnerUsage[] =
     "                    the limits do not apply\n"
     "  --force           play a journal recorded with other files; with --record,\n"
     "                    write over a file that is there\n"
+    "  --turns FILE      write the turn record: a line at each turn's start (round,\n"
+    "                    turn, player, angle, power, both energies, both tank\n"
+    "                    centres, wind, a short hash of the screen, events logged\n"
+    "                    so far) and one at the end (the SHA-256 of the last\n"
+    "                    screen and of the log)\n"
+    "  --set ROW=VALUE   first make VALUE the value of row ROW of the game\n"
+    "                    directory's flarnox3.dat, which is changed; repeatable\n"
     "  --help            this text\n"
     "Exit: the game's code when it ends; 99 when it waits for the keyboard after\n"
     "the script is used up, or when a limit stops it (one line on stderr says\n"

@@ -22,6 +22,10 @@ struct RunnerOptions {
   // A journal written of the run, or played instead of a script.
   std::string recordPath;
   std::string replayPath;
+  // The turn record: a line at each turn's start and one at the end.
+  std::string turnsPath;
+  // ROW=VALUE changes made to the game directory's settings file first.
+  std::vector<std::string> settingsEdits;
   bool force = false;
   bool help = false;
 };
