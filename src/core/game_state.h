@@ -82,6 +82,12 @@ extern int16_t TurnNumber;
 // "Press  Space" prompt included; 0 outside a turn: on the title screen,
 // between turns and rounds, in the summary. PlayMatch. Turn.
 extern int16_t TurnPlayer;
+// Called by PlayMatch at each turn's start, once the four values above say
+// which turn it is, before its prompt; nothing when null. A program sets it to
+// follow a game turn by turn (the headless runner's turn record); the game
+// never does, and no reset touches it. Program.
+using TurnObserver = void (*)();
+extern TurnObserver AtTurnStart;
 
 // Turn.
 
@@ -123,13 +129,6 @@ extern std::vector<uint8_t> TitlePicture;
 extern std::array<std::vector<uint8_t>, 3> WinPicture;
 // flarnox.tk1 and flarnox.tk2, in the top bar and the message box.
 extern std::array<IconImage, 3> Icon;
-
-// Called at each turn's start, once the four values above say which turn it
-// is and before its prompt; nothing when null. A program sets it to follow a
-// game turn by turn (the headless runner's turn record); no reset touches it.
-// The programs, never the game. Program.
-using TurnObserver = void (*)();
-extern TurnObserver AtTurnStart;
 
 // One reset for each lifetime, called where the game starts that span.
 
