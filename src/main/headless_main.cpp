@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/settings_table.h"
+#include "journal/journal.h"
+#include "journal/journal_backend.h"
 #include "main/settings_edits.h"
 #include "main/turn_record.h"
 #include "net/session.h"
@@ -42,6 +45,36 @@ void RecordTurn() {
   std::fprintf(TurnFile, "%s\n", TurnLine(Runner->LoggedEvents()).c_str());
 }
 
+// --stop-at: the replay ends at the start of that turn, whose frame is the
+// last; a journal without it ends with StopMissing.
+constexpr int StopMissing = 65;
+HeadlessBackend* Machine = nullptr;
+int StopRound = 0;
+int StopTurn = 0;
+
+// What --info counts as the replay goes.
+int MatchesSeen = 0;
+
+void AtEachTurn() {
+  if (TurnFile != nullptr) RecordTurn();
+  if (RoundNumber == 1 && TurnNumber == 1) ++MatchesSeen;
+  if (StopRound != 0 && RoundNumber == StopRound && TurnNumber == StopTurn) Machine->Exit(0);
+}
+
+void KeepStopAt(const RunnerOptions& options, HeadlessSetup& setup) {
+  if (options.stopRound == 0) return;
+  StopRound = options.stopRound;
+  StopTurn = options.stopTurn;
+  setup.atEnd = [then = std::move(setup.atEnd), options] {
+    if (then && !then()) return false;
+    std::fprintf(stderr, "flarnox-headless: %s has no round %d, turn %d\n",
+                 options.replayPath.c_str(), options.stopRound, options.stopTurn);
+    std::fflush(stdout);
+    std::exit(StopMissing);
+    return false;
+  };
+}
+
 void KeepTurnRecord(const RunnerOptions& options, HeadlessSetup& setup) {
   if (options.turnsPath.empty()) return;
   setup.atEnd = [log = setup.logPath, path = options.turnsPath] {
@@ -56,12 +89,13 @@ void KeepTurnRecord(const RunnerOptions& options, HeadlessSetup& setup) {
 // Makes the frames directory, the log and the turn record.
 void StartRunner(HeadlessBackend& backend, const RunnerOptions& options) {
   Runner = &backend;
+  Machine = &backend;
   if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);
+  AtTurnStart = AtEachTurn;
   if (options.turnsPath.empty()) return;
   TurnFile = std::fopen(FromHere(options.turnsPath).c_str(), "wb");
   if (TurnFile == nullptr)
     Refuse(OutputRefused, "cannot write the turn record " + options.turnsPath);
-  AtTurnStart = RecordTurn;
 }
 
 // A guest's script: it types when the game waits in the guest's turn.
@@ -111,6 +145,88 @@ class GuestScript final : public net::ScriptedKeys {
   RunFlarnox();
 }
 
+std::string ClockText(int64_t ms) {
+  char text[16];
+  const int64_t seconds = ms / 1000;
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600 % 24),
+                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+  return text;
+}
+
+std::string PlayerText(int player) {
+  if (AiStep[player] < 1) return "a human";
+  return "DavuDedE at level " + std::to_string((AiStep[player] + 3) / 4);
+}
+
+// --info: the journal's header, then a silent replay of it on the game
+// directory's files, at whose end the last match's result is told.
+[[noreturn]] void TellJournal(const RunnerOptions& options, HeadlessSetup setup) {
+  const std::string path = FromHere(options.infoPath);
+  std::string why;
+  const std::unique_ptr<FileSource> source = FileSource::Open(path, why);
+  if (!source) Refuse(InputMissing, "cannot read the journal " + options.infoPath + ": " + why);
+  journal::Reader reader;
+  std::string text;
+  auto status = reader.ReadHeader();
+  while (status == journal::Reader::Status::NeedMore) {
+    text.clear();
+    if (!source->More(text)) {
+      reader.Close();
+    } else if (!reader.Feed(text)) {
+      break;
+    }
+    status = reader.ReadHeader();
+  }
+  if (status != journal::Reader::Status::Ready) {
+    Refuse(JournalBad, options.infoPath + ": line " + std::to_string(reader.LineNumber()) + ": " +
+                           reader.Fault());
+  }
+  const journal::Header header = reader.header();
+  std::printf("journal: %s\n", path.c_str());
+  std::printf("program: flarnox %s, build %s, behaviour %d\n", header.program.c_str(),
+              header.build.empty() ? "not named" : header.build.c_str(), header.behaviour);
+  std::printf("date: %s\n", header.date.empty() ? "not recorded" : header.date.c_str());
+  std::printf("clock at the start: %s\n", ClockText(header.startMs).c_str());
+  setup.script = {};
+  setup.replay = true;
+  setup.framesDir.clear();
+  setup.logPath.clear();
+  setup.quietConsole = true;
+  setup.atEnd = [startMs = header.startMs] {
+    std::printf("settings:\n");
+    for (int row = 1; row <= SettingCount; ++row)
+      std::printf("  %2d %-20s %d\n", row, SettingName[row].c_str(), SettingValue[row]);
+    std::printf("matches: %d\n", MatchesSeen);
+    if (MatchesSeen > 0) {
+      std::printf("rounds played in the last match: %d\n", RoundNumber);
+      for (int player = 1; player <= 2; ++player) {
+        const int percent =
+            Shots[player] > 0 ? (Wins[player] * 100 + Shots[player] / 2) / Shots[player] : 0;
+        std::printf("player %d (%s): %s; %d wins, %d shots, accuracy %d%%\n", player,
+                    player == 1 ? "red" : "blue", PlayerText(player).c_str(), Wins[player],
+                    Shots[player], percent);
+      }
+    }
+    const int64_t lengthMs = Machine->NowMs() - startMs;
+    std::printf("length: %s of game time\n", ClockText(lengthMs).c_str());
+    return true;
+  };
+  HeadlessBackend backend(std::move(setup));
+  StartRunner(backend, options);
+  JournalOptions journal;
+  journal.programName = "flarnox-headless";
+  journal.gameDir = options.gameDir;
+  journal.replayPath = path;
+  journal.force = true;
+  JournalSession session(backend, journal);
+  if (chdir(session.Directory().c_str()) != 0) {
+    Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
+  }
+  InstallBackend(&session.Installed());
+  CatchStopSignals();
+  RunFlarnox();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +268,8 @@ int main(int argc, char** argv) {
     if (!fault.empty()) Refuse(InputMissing, fault);
   }
   KeepTurnRecord(options, setup);
+  KeepStopAt(options, setup);
+  if (!options.infoPath.empty()) TellJournal(options, std::move(setup));
   if (network.mode != net::NetArguments::None) {
     PlayOverNetwork(network, options, std::move(setup));
   }

@@ -103,8 +103,10 @@ void HeadlessBackend::Run(const std::string& program, const std::vector<std::str
 }
 
 void HeadlessBackend::ConsoleLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
+  if (!setup_.quietConsole) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+  }
   log_.Console(nowMs_, text);
 }
 

@@ -38,6 +38,9 @@ struct HeadlessSetup {
   // turn record's last line); false when what it writes fails, and the run
   // then ends with 73.
   std::function<bool()> atEnd;
+  // The game's console lines are kept from standard output (the log still
+  // has them), for a run that tells something else there.
+  bool quietConsole = false;
 };
 
 class HeadlessBackend : public Backend {

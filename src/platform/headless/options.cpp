@@ -27,6 +27,26 @@ std::optional<int64_t> ParseLimit(std::string_view text) {
 
 }  // namespace
 
+bool ParseStopAt(std::string_view text, int& round, int& turn) {
+  const auto number = [](std::string_view digits, int& value) {
+    if (digits.empty() || digits.size() > 4 || digits[0] == '0') return false;
+    value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return true;
+  };
+  if (!text.starts_with("round:")) return false;
+  text.remove_prefix(6);
+  const size_t comma = text.find(',');
+  if (!number(text.substr(0, comma), round)) return false;
+  turn = 1;
+  if (comma == std::string_view::npos) return true;
+  const std::string_view rest = text.substr(comma + 1);
+  return rest.starts_with("turn:") && number(rest.substr(5), turn);
+}
+
 std::optional<int64_t> ParseClock(std::string_view text) {
   int hours = 0, minutes = 0, seconds = 0;
   if (text.size() != 8 || text[2] != ':' || text[5] != ':' ||
@@ -62,9 +82,9 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
       options.force = true;
       continue;
     }
-    constexpr std::array<std::string_view, 11> Valued{
-        "--dir",         "--keys",   "--frames", "--log",   "--clock", "--max-ms",
-        "--max-work-ms", "--record", "--replay", "--turns", "--set"};
+    constexpr std::array<std::string_view, 13> Valued{
+        "--dir",    "--keys",   "--frames", "--log", "--clock",   "--max-ms", "--max-work-ms",
+        "--record", "--replay", "--turns",  "--set", "--stop-at", "--info"};
     bool known = false;
     for (std::string_view option : Valued) known = known || name == option;
     if (!known) return fault("unknown argument '" + args[i] + "'");
@@ -97,6 +117,12 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
       options.turnsPath = *value;
     } else if (name == "--set") {
       options.settingsEdits.push_back(*value);
+    } else if (name == "--stop-at") {
+      if (!ParseStopAt(*value, options.stopRound, options.stopTurn))
+        return fault("--stop-at wants round:R or round:R,turn:T, not '" + *value + "'");
+    } else if (name == "--info") {
+      if (value->empty()) return fault("--info needs a journal");
+      options.infoPath = *value;
     } else {
       const auto clock = ParseClock(*value);
       if (!clock) return fault("--clock wants HH:MM:SS, not '" + *value + "'");
@@ -105,6 +131,13 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args) {
   }
   if (!options.replayPath.empty() && (!options.keys.empty() || !options.recordPath.empty())) {
     return fault("--replay plays a journal: it takes no --keys or --record");
+  }
+  if (options.stopRound != 0 && options.replayPath.empty()) {
+    return fault("--stop-at is for --replay");
+  }
+  if (!options.infoPath.empty() &&
+      (!options.keys.empty() || !options.recordPath.empty() || !options.replayPath.empty())) {
+    return fault("--info reads a journal: it takes no --keys, --record or --replay");
   }
   if (options.force && options.replayPath.empty() && options.recordPath.empty()) {
     return fault("--force is for --replay or --record");
@@ -118,7 +151,8 @@ const char RunnerUsage[] =
     "                        [--max-work-ms MS] [--record FILE [--force]] [--turns FILE]\n"
     "                        [--set ROW=VALUE]...\n"
     "       flarnox-headless --replay FILE [--force] [--dir DIR] [--frames DIR] [--log FILE]\n"
-    "                        [--turns FILE] [--set ROW=VALUE]...\n"
+    "                        [--turns FILE] [--set ROW=VALUE]... [--stop-at round:R[,turn:T]]\n"
+    "       flarnox-headless --info FILE [--dir DIR]\n"
     "Runs the game without a window on a virtual clock, typing the keys of a\n"
     "script. The same arguments and files give the same frames and log, byte for\n"
     "byte.\n"
@@ -145,6 +179,13 @@ const char RunnerUsage[] =
     "                    the limits do not apply\n"
     "  --force           play a journal recorded with other files; with --record,\n"
     "                    write over a file that is there\n"
+    "  --stop-at round:R[,turn:T]\n"
+    "                    end the replay at the start of turn T (1 when not given)\n"
+    "                    of round R, counted from the journal's first match; its\n"
+    "                    frame is final.png; 65 when the journal has no such turn\n"
+    "  --info FILE       tell what the journal FILE holds: its program and build,\n"
+    "                    date, settings, players, rounds, result and length,\n"
+    "                    from a silent replay on the game directory's files\n"
     "  --turns FILE      write the turn record: a line at each turn's start (round,\n"
     "                    turn, player, angle, power, both energies, both tank\n"
     "                    centres, wind, a short hash of the screen, events logged\n"
@@ -161,4 +202,5 @@ const char RunnerUsage[] =
     "whole (a full disk too); 128 + N when ended by signal N (130 for SIGINT,\n"
     "143 for SIGTERM); for a replay 80 for a malformed journal, 81 for one that\n"
     "ends before the game, 82 for other files than the recording's, 83 for a\n"
-    "journal that does not fit the game.\n";
+    "journal that does not fit the game, 84 for one made by a build of another\n"
+    "behaviour.\n";

@@ -26,6 +26,11 @@ struct RunnerOptions {
   std::string turnsPath;
   // ROW=VALUE changes made to the game directory's settings file first.
   std::vector<std::string> settingsEdits;
+  // --stop-at round:R[,turn:T]: a replay ends at the start of that turn.
+  int stopRound = 0;
+  int stopTurn = 0;
+  // --info JOURNAL: what the journal holds, instead of a run.
+  std::string infoPath;
   bool force = false;
   bool help = false;
 };
@@ -38,6 +43,8 @@ struct ParsedOptions {
 
 // The arguments after the program's name.
 ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args);
+// round:R or round:R,turn:T (T 1 when not given), R and T from 1.
+bool ParseStopAt(std::string_view text, int& round, int& turn);
 // HH:MM:SS as milliseconds since midnight.
 std::optional<int64_t> ParseClock(std::string_view text);
 
