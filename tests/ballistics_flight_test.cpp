@@ -73,6 +73,34 @@ TEST_F(FlightTest, WallsReflectTheShell) {
   EXPECT_GT(left.endX, 1);
 }
 
+// Power 1000 along the ground line moves the shell exactly 3 pixels a step,
+// and ground behind it stops the way back at a known step. A shell that lands
+// on 638 (or 1) itself flies on; the step past it turns the shell and puts it
+// back on 638 (or 1).
+TEST_F(FlightTest, TheWallsTurnTheShellOnlyPastTheirColumnAndPutItOnIt) {
+  struct Case {
+    int16_t angle, startX;
+    int ground1, ground2;
+    int16_t steps, endX;
+  } cases[] = {
+      {0, 632, 1, 629, 6, 629},  // 635, 638, 641 -> 638, 635, 632, 629
+      {0, 633, 1, 629, 5, 629},  // 636, 639 -> 638, 635, 632, 629
+      {180, 7, 10, 638, 6, 10},  // 4, 1, -2 -> 1, 4, 7, 10
+      {180, 6, 10, 638, 5, 10},  // 3, 0 -> 1, 4, 7, 10
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "angle " << c.angle << " from " << c.startX);
+    Paint(0, 21, 639, 349, 0);
+    Paint(c.ground1, 100, c.ground2, 337, 2);
+    FlightSteps = 0;
+    const FlightEnd end = Fly(1000, c.angle, c.startX, 200);
+    EXPECT_EQ(end.hitColour, 2);
+    EXPECT_EQ(end.endX, c.endX);
+    EXPECT_EQ(end.endY, 200);
+    EXPECT_EQ(FlightSteps, c.steps);
+  }
+}
+
 TEST_F(FlightTest, StrongWindPinsTheShellAtTheWall) {
   GroundFrom(300);
   Wind = 32767;
