@@ -77,6 +77,18 @@ TEST_F(CollapseTest, CollapseOffLeavesCratersOpenAndTheFloorMissing) {
   EXPECT_EQ(Count(1, 338, 639, 338, 8), 639);
 }
 
+TEST_F(CollapseTest, AnyValueButZeroLetsTheGroundFall) {
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SetUp();
+    SettingValue[GroundCollapse] = static_cast<int16_t>(setting);
+    Paint(100, 200, 100, 210, 2);
+    CollapseGround(1, 638, 337);
+    EXPECT_EQ(Holds(100, 200, 210, 2), setting == 0);
+    EXPECT_EQ(Holds(100, 326, 337, 2), setting != 0);
+  }
+}
+
 TEST_F(CollapseTest, PatternedGroundIsPackedSolid) {
   for (int y = 200; y <= 337; ++y)
     for (int x = 300; x <= 340; ++x) Screen.pixel[y][x] = (x + y) % 2 == 0 ? 2 : 0;

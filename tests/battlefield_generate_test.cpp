@@ -183,16 +183,23 @@ TEST_F(GenerateTest, ATargetOutOfPlayIsPlacedButNotDrawn) {
   EXPECT_GT(places.size(), 1u);
 }
 
-TEST_F(GenerateTest, PatternedGroundHasHolesInsideIt) {
-  SettingValue[PatternedGround] = 1;
-  int patterned = 0;
-  for (int round = 0; round < 12; ++round) {
-    Generate();
-    int holes = 0;
-    for (int x = 1; x <= 638; ++x) holes += Count(x, GroundTop(x), x, 337, 0);
-    patterned += holes > 0;
+TEST_F(GenerateTest, OnlyPatternedGroundOneHasHolesInsideIt) {
+  for (const int setting : {1, 0, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[PatternedGround] = static_cast<int16_t>(setting);
+    int patterned = 0;
+    for (int round = 0; round < 12; ++round) {
+      Generate();
+      int holes = 0;
+      for (int x = 1; x <= 638; ++x) holes += Count(x, GroundTop(x), x, 337, 0);
+      patterned += holes > 0;
+    }
+    if (setting == 1) {
+      EXPECT_GE(patterned, 6);
+    } else {
+      EXPECT_EQ(patterned, 0);
+    }
   }
-  EXPECT_GE(patterned, 6);
 }
 
 TEST_F(GenerateTest, NoWindShowsZeroWithoutAMark) {
