@@ -63,6 +63,21 @@ TEST_F(FlightTest, CeilingTurnsTheShellAtRow22) {
   EXPECT_LT(FlightSteps, 800);
 }
 
+TEST_F(FlightTest, OnlyCeilingBounceOneTurnsTheShell) {
+  GroundFrom(301);
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[CeilingBounce] = static_cast<int16_t>(setting);
+    FlightSteps = 0;
+    Fly(999, 90, 320, 300, 0);
+    if (setting == 1) {
+      EXPECT_LT(FlightSteps, 800);
+    } else {
+      EXPECT_NEAR(FlightSteps, 2082, 5);
+    }
+  }
+}
+
 TEST_F(FlightTest, WallsReflectTheShell) {
   GroundFrom(300);
   const FlightEnd right = Fly(999, 30, 600, 290);
@@ -199,6 +214,17 @@ TEST_F(FlightTest, TonesWrapTo16BitsForAnySpeed) {
   const auto second = tones.end() - 4;
   EXPECT_EQ(second[0], 200);
   EXPECT_EQ(second[1], 33368);
+}
+
+TEST_F(FlightTest, OnlySpeakerSoundOneSoundsTheFlight) {
+  GroundFrom(300);
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[SpeakerSound] = static_cast<int16_t>(setting);
+    backend.events.clear();
+    FlyShell(100, 90, 320, 290, 12, 1, true, true);
+    EXPECT_EQ(backend.CountOf(TestBackend::Event::Tone) > 0, setting == 1);
+  }
 }
 
 TEST(StopColours, AreTankFillsGroundAndTarget) {

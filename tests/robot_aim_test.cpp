@@ -342,7 +342,7 @@ TEST_F(RobotFieldTest, TheEarlierOfTrialsWithEqualMissesStays) {
 }
 
 TEST_F(RobotFieldTest, GroundHitEarlyInTheSearchGivesABoreShot) {
-  for (int dirtAndBore : {1, 0}) {
+  for (int dirtAndBore : {1, 0, 2, -1}) {
     FlatField(45, 32);
     HideTank(2);
     MakeComputer(1, 1);
@@ -417,18 +417,26 @@ TEST_F(RobotFieldTest, DirtAndBoreChoiceTurnsBetween200And201Steps) {
 }
 
 TEST_F(RobotFieldTest, OwnTankCountsAsAMissOf999AndFallsBack) {
-  Groundless();
-  MakeComputer(1, 1);
-  Energy[1] = 10;  // too weak to reach the opponent
-  Angle[1] = 75;
-  Aim(1);
-  EXPECT_EQ(Power[1], 100);
-  EXPECT_EQ(AiBestMiss[1], 999);
-  RandomBelow(1);
-  RandomBelow(100);
-  EXPECT_EQ(Angle[1], 75 + RandomBelow(7) - 3);
-  EXPECT_TRUE(DirtShot);
-  EXPECT_TRUE(BoreShot);
+  for (const int dirtAndBore : {1, 0, 2, -1}) {
+    SCOPED_TRACE(dirtAndBore);
+    Groundless();
+    MakeComputer(1, 1);
+    SettingValue[DirtAndBoreShots] = static_cast<int16_t>(dirtAndBore);
+    DirtShot = BoreShot = false;
+    Energy[1] = 10;  // too weak to reach the opponent
+    Angle[1] = 75;
+    Power[1] = 450;
+    AiBestMiss[1] = 0;
+    Aim(1);
+    EXPECT_EQ(Power[1], 100);
+    EXPECT_EQ(AiBestMiss[1], 999);
+    RandomBelow(1);
+    if (dirtAndBore == 1) RandomBelow(100);
+    EXPECT_EQ(Angle[1], 75 + RandomBelow(7) - 3);
+    // Only 1 lets the fallback choose a bore shot.
+    EXPECT_EQ(DirtShot, dirtAndBore == 1);
+    EXPECT_EQ(BoreShot, dirtAndBore == 1);
+  }
 }
 
 // A shell that leaves through the bottom is left out of the search; when no
