@@ -169,9 +169,10 @@ TEST_F(GenerateTest, ScreenRegionsAfterGeneration) {
 }
 
 TEST_F(GenerateTest, ATargetOutOfPlayIsPlacedButNotDrawn) {
-  TargetHits = 0;
   std::set<int> places;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 6; ++round) {
+    // 0 or less: out of play.
+    TargetHits = static_cast<int16_t>(-(round % 2));
     Generate();
     EXPECT_GE(TargetX, 50);
     EXPECT_LE(TargetX, 589);
