@@ -5,6 +5,7 @@
 #include "ballistics/ballistics.h"
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/screen.h"
 
 namespace {
@@ -105,11 +106,11 @@ TEST_F(FlightTest, TheWallsTurnTheShellOnlyPastTheirColumnAndPutItOnIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "angle " << c.angle << " from " << c.startX);
-    Paint(0, 21, 639, 349, 0);
-    Paint(c.ground1, 100, c.ground2, 337, 2);
+    Paint(0, 21, 639, 349, Colour::Sky);
+    Paint(c.ground1, 100, c.ground2, 337, Colour::Ground);
     FlightSteps = 0;
     const FlightEnd end = Fly(1000, c.angle, c.startX, 200);
-    EXPECT_EQ(end.hitColour, 2);
+    EXPECT_EQ(end.hitColour, Colour::Ground);
     EXPECT_EQ(end.endX, c.endX);
     EXPECT_EQ(end.endY, 200);
     EXPECT_EQ(FlightSteps, c.steps);

@@ -131,7 +131,7 @@ TEST_F(SkyTargetTest, ReturnShotsLeaveAtAnglesFrom40To139) {
     SCOPED_TRACE(testing::Message() << "draw " << c.draw);
     Paint(1, 21, 638, 337, Colour::Sky);
     DrawSkyTarget();
-    Paint(1, 300, 638, 310, 4);
+    Paint(1, 300, 638, 310, TankColor[1]);
     int64_t ms = backend.nowMs;
     for (;; ms += 10) {
       backend.nowMs = ms - 1;

@@ -2,6 +2,7 @@
 
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 
 namespace {
 
@@ -82,10 +83,10 @@ TEST_F(CollapseTest, AnyValueButZeroLetsTheGroundFall) {
     SCOPED_TRACE(setting);
     SetUp();
     SettingValue[GroundCollapse] = static_cast<int16_t>(setting);
-    Paint(100, 200, 100, 210, 2);
+    Paint(100, 200, 100, 210, Colour::Ground);
     CollapseGround(1, 638, 337);
-    EXPECT_EQ(Holds(100, 200, 210, 2), setting == 0);
-    EXPECT_EQ(Holds(100, 326, 337, 2), setting != 0);
+    EXPECT_EQ(Holds(100, 200, 210, Colour::Ground), setting == 0);
+    EXPECT_EQ(Holds(100, 326, 337, Colour::Ground), setting != 0);
   }
 }
 
