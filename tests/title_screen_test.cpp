@@ -495,13 +495,27 @@ TEST_F(TitleScreenTest, ClipPlayerCreditsAppearOnceDigitalSoundIsOn) {
   EXPECT_GT(CountColour(0, 300, 350, 317, 10), 0);
 }
 
+TEST_F(TitleScreenTest, ClipPlayerCreditsOnlyForDigitalSoundOne) {
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SetRow(13, "Digital sound", -1, 2, static_cast<int16_t>(setting));
+    ASSERT_EQ(Run(), End::WaitingForKey);
+    EXPECT_EQ(TextMismatches(72, 300, ClipPlayerCredit, 10) == 0, setting == 1);
+    EXPECT_EQ(CountColour(0, 300, 350, 317, 10) > 0, setting == 1);
+  }
+}
+
 TEST_F(TitleScreenTest, EnterSetsTheMatchValuesAndKeepsThePlayersOutsideDemoMode) {
-  machine.Type(13);
-  ASSERT_EQ(Run(), End::Returned);
-  EXPECT_EQ(BlastSize, 2);
-  EXPECT_EQ(TurnsLeft, 3);
-  EXPECT_EQ(SettingValue[1], 0);
-  EXPECT_EQ(SettingValue[2], 3);
+  for (const int demo : {0, 2, -1}) {
+    SCOPED_TRACE(demo);
+    SetRow(3, "Demo", -1, 2, static_cast<int16_t>(demo));
+    machine.Type(13);
+    ASSERT_EQ(Run(), End::Returned);
+    EXPECT_EQ(BlastSize, 2);
+    EXPECT_EQ(TurnsLeft, 3);
+    EXPECT_EQ(SettingValue[1], 0);
+    EXPECT_EQ(SettingValue[2], 3);
+  }
 }
 
 TEST_F(TitleScreenTest, DemoModeDrawsPlayerLevelsFromTwoToSix) {
