@@ -2,7 +2,7 @@
 // every match starts on the match palette.
 #include <gtest/gtest.h>
 
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "settings/title_screen.h"
 #include "shell/startup.h"
 #include "test_backend.h"
