@@ -40,6 +40,3 @@ ParsedGameOptions ParseGameArguments(const std::vector<std::string>& args);
 // The --help text, made from the table.
 std::string GameUsage();
 std::string GameVersion();
-
-// Exit code for a malformed command line.
-inline constexpr int UsageExit = 64;

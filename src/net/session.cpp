@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/exit_codes.h"
 #include "platform/journal.h"
 
 namespace net {
 
 namespace {
 
-constexpr int UsageFault = 64;
 // The journal goes out this often while the game runs, so that a watcher's
 // picture keeps up; when the game waits for a peer it goes out at once.
 constexpr int64_t LiveFlushMs = 50;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/exit_codes.h"
 #include "platform/pace_costs.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TimePasses() {
 
 void QuietBackend::BlockForKey() {
   std::fputs("flarnox: the game waits for a key but no keyboard is installed\n", stderr);
-  std::exit(98);
+  std::exit(NoKeyboard);
 }
 
 void QuietBackend::ConsoleLine(std::string_view text) {

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/exit_codes.h"
+
 namespace {
 
-constexpr int InputMissing = 66;
-constexpr int OutputRefused = 73;
 constexpr const char* SettingsName = "flarnox3.dat";
 
 // The private directory of a replay goes when the program ends, however it ends.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend_only.h"
+#include "platform/exit_codes.h"
 
 struct RunnerOptions {
   std::string gameDir = ".";
@@ -36,10 +37,5 @@ struct ParsedOptions {
 ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args);
 // HH:MM:SS as milliseconds since midnight.
 std::optional<int64_t> ParseClock(std::string_view text);
-
-// Exit codes of the runner itself, apart from the game's.
-inline constexpr int UsageFault = 64;
-inline constexpr int InputMissing = 66;
-inline constexpr int OutputRefused = 73;
 
 extern const char RunnerUsage[];
