@@ -6,6 +6,7 @@
 
 #include "core/game_state.h"
 #include "platform/console.h"
+#include "platform/journal.h"
 #include "platform/pacing.h"
 
 namespace net {
@@ -18,12 +19,6 @@ constexpr size_t MostPeers = 16;
 constexpr int64_t FlushEveryUs = 20'000;
 constexpr int64_t ServiceEveryUs = 1'000;
 constexpr int PollMs = 5;
-
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
 
 // The names of the files that differ between the two lists, either way.
 std::vector<std::string> OtherFiles(const std::vector<FileHash>& here,
@@ -164,7 +159,7 @@ void HostBackend::Greet(uint32_t peer, const Hello& hello) {
   } else if (!SameJoinCode(hello.code, setup_.code)) {
     refusal = "wrong join code";
   } else if (!others.empty()) {
-    refusal = "other picture or clip files: " + Joined(others);
+    refusal = "other picture or clip files: " + journal::Joined(others);
   } else if (hello.role == Role::Player && guest_ != 0) {
     refusal = "player 2 has joined already";
   }

@@ -513,4 +513,10 @@ std::vector<std::string> Differences(const Header& want, const Header& have) {
   return names;
 }
 
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 }  // namespace journal

@@ -143,5 +143,7 @@ Header ReadStartState(const std::string& dir);
 // for the settings file), and "program" when the versions differ; empty when
 // all are the same.
 std::vector<std::string> Differences(const Header& want, const Header& have);
+// Names as a message lists them: "a, b, c".
+std::string Joined(const std::vector<std::string>& names);
 
 }  // namespace journal

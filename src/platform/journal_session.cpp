@@ -54,12 +54,6 @@ std::string MakeReplayDirectory(const std::string& gameDir,
   return pattern;
 }
 
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
 }  // namespace
 
 JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
@@ -87,7 +81,7 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     here.program = journal::ProgramVersion();
     const auto differences = journal::Differences(player_->header(), here);
     if (!differences.empty() && !options_.force) {
-      Refuse(FilesDiffer, name + ": recorded with other files: " + Joined(differences) +
+      Refuse(FilesDiffer, name + ": recorded with other files: " + journal::Joined(differences) +
                               " (--force plays it anyway)");
     }
     std::string fault2;
