@@ -50,7 +50,7 @@ std::unique_ptr<HostBackend> HostBackend::Open(Backend& machine, HostSetup setup
 }
 
 HostBackend::HostBackend(Backend& machine, HostSetup setup, std::unique_ptr<Endpoint> endpoint)
-    : machine_(machine), setup_(std::move(setup)), endpoint_(std::move(endpoint)) {
+    : ForwardingBackend(machine), setup_(std::move(setup)), endpoint_(std::move(endpoint)) {
   SetKeyRoute(this);
 }
 
@@ -271,7 +271,7 @@ void HostBackend::WaitForFirstGuest() {
 }
 
 void HostBackend::Look() {
-  machine_.Look();
+  inner_.Look();
   ServiceNow();
 }
 
@@ -290,7 +290,7 @@ bool HostBackend::KeyWaiting() {
       BufferKey(Key::Esc, 0);
     }
   }
-  return Backend::KeyWaiting();
+  return KeyBufferWaiting();
 }
 
 uint8_t HostBackend::NextKey() {
@@ -298,7 +298,7 @@ uint8_t HostBackend::NextKey() {
   if (setup_.scripted && !everJoined_) WaitForFirstGuest();
   ApplyKeys();
   if (setup_.scripted && GuestTurn() && BufferedKeys() == 0) WaitForAnswer();
-  return Backend::NextKey();
+  return KeyBufferNext();
 }
 
 void HostBackend::BlockForKey() {
@@ -312,13 +312,13 @@ void HostBackend::BlockForKey() {
     }
     if (setup_.scripted) {
       if (owner_.Owner() == Side::Host) {
-        machine_.BlockForKey();
+        inner_.BlockForKey();
         continue;
       }
       WaitForAnswer();
       continue;
     }
-    machine_.Look();
+    inner_.Look();
     Service(PollMs);
     if (WallMicros() - lastFlushUs_ >= FlushEveryUs) FlushJournal();
   }
@@ -327,26 +327,26 @@ void HostBackend::BlockForKey() {
 void HostBackend::Wait(int ms) {
   escArmed_ = true;
   if (setup_.scripted && GuestTurn() && BufferedKeys() == 0) WaitForAnswer();
-  machine_.Wait(ms);
+  inner_.Wait(ms);
   ServiceNow();
 }
 
 int64_t HostBackend::TimeOfDayMs() {
   escArmed_ = true;
   ServiceNow();
-  return machine_.TimeOfDayMs();
+  return inner_.TimeOfDayMs();
 }
 
 void HostBackend::Pace(int64_t microseconds) {
   escArmed_ = true;
-  machine_.Pace(microseconds);
+  inner_.Pace(microseconds);
   ServiceNow();
 }
 
 void HostBackend::Run(const std::string& program, const std::vector<std::string>& args) {
   escArmed_ = true;
   FlushJournal();
-  machine_.Run(program, args);
+  inner_.Run(program, args);
 }
 
 void HostBackend::Exit(int code) {
@@ -368,7 +368,7 @@ void HostBackend::Exit(int code) {
     ignored.clear();
     if (!endpoint_->AnyConnected()) break;
   }
-  machine_.Exit(code);
+  inner_.Exit(code);
   // Backends end the program in Exit; this only tells the compiler.
   std::exit(code);
 }

@@ -108,13 +108,13 @@ int BufferedKeys() {
   return keyCount + (scanPending ? 1 : 0);
 }
 
-bool Backend::KeyWaiting() {
+bool Backend::KeyBufferWaiting() {
   if (scanPending) return true;
   Look();
   return keyCount > 0;
 }
 
-uint8_t Backend::NextKey() {
+uint8_t Backend::KeyBufferNext() {
   if (scanPending) {
     scanPending = false;
     return pendingScan;
