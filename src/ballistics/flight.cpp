@@ -10,8 +10,8 @@
 
 namespace {
 
-// The tone of a speed, wrapped to 16 bits as the machine's integer did. A
-// shell may fall for a long time, so the speed can outgrow any integer type:
+// As the game did: the tone wraps to 16 bits, and a fast fall goes quiet above hearing.
+// A shell may fall for a long time, so the speed can outgrow any integer type:
 // wrap the rounded value as a double before converting.
 int16_t ToneFor(double value) {
   // Two tones a step: below 2^62 the rounding is done in integers, which is

@@ -6,6 +6,7 @@
 #include "sound/sound.h"
 
 void StrikeAtRandom() {
+  // As the game did: column 639 is never struck.
   const auto x = static_cast<int16_t>(RandomBelow(639));
   const auto y = static_cast<int16_t>(RandomBelow(50) + 300);
   DestructionBlast(x, y);

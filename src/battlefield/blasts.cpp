@@ -29,6 +29,7 @@ int16_t BlastTimes(int n) {
   return Wrap16(n * BlastSize);
 }
 
+// As the game did: rings of outlines leave a few specks between them in a crater.
 void DrawDisc(int16_t x, int16_t y, int16_t r) {
   for (int radius = r; radius >= 1; --radius) DrawCircle(x, y, radius);
 }

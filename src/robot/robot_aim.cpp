@@ -83,6 +83,7 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
     a -= AiStep[player];
   } while (a >= 1);
 
+  // As the game did: the step count wraps at 16 bits, so a long search may count as short.
   if (SettingValue[DirtAndBoreShots] == 1) {
     if (RandomBelow(100) < 10 && best.steps > 200) DirtShot = true;
     if (best.hitColour == 2 && best.steps <= 200) {

@@ -81,6 +81,7 @@ bool TankDestroyed() {
 // False when Esc ended the match.
 bool PlayTurn(int player) {
   ResetTurnState();
+  // As the game did: a round already won still shows the next player's prompt.
   PressSpacePrompt();
   if (TankDestroyed()) return true;
 

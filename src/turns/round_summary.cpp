@@ -43,6 +43,7 @@ void ShowRoundSummary() {
 
   SetColour(15);
   // Keys typed during the round are no answer to this prompt.
+  // As the game did: the last stays in LastKey and counts if demo mode goes on.
   while (KeyWaiting()) LastKey = NextKey();
   if (TurnsLeft > 0) {
     TextAt(280, 248, "Press a Key");
