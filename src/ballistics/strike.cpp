@@ -1,5 +1,6 @@
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/helpers.h"
 #include "platform/console.h"
 #include "platform/surface.h"
@@ -11,7 +12,7 @@ void StrikeAtRandom() {
   const auto y = static_cast<int16_t>(RandomBelow(50) + 300);
   DestructionBlast(x, y);
   PlayClip("kaboom", "1");
-  SetColour(0);
+  SetColour(Colour::Sky);
   const int16_t radius = BlastTimes(30);
   for (int r = radius; r >= 1; --r) {
     PlayTone(Wrap16(5 * r + 100));
