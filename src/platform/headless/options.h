@@ -8,22 +8,18 @@
 #include <vector>
 
 #include "platform/backend_only.h"
+#include "platform/command_line.h"
 #include "platform/exit_codes.h"
 
-struct RunnerOptions {
-  std::string gameDir = ".";
+// The shared options' dir defaults to the current directory.
+struct RunnerOptions : SharedOptions {
+  RunnerOptions() { dir = "."; }
   // The script itself, or @FILE to read it from FILE.
   std::string keys;
-  std::string framesDir;
-  std::string logPath;
   int64_t startMs = 12 * 3600 * 1000;
   // Limits of a run: virtual time, and the game's drawing work.
   int64_t maxMs = 10 * 60 * 1000;
   int64_t maxWorkMs = 60 * 60 * 1000;
-  // A journal written of the run, or played instead of a script.
-  std::string recordPath;
-  std::string replayPath;
-  bool force = false;
   bool help = false;
 };
 
@@ -38,4 +34,5 @@ ParsedOptions ParseRunnerArguments(const std::vector<std::string>& args);
 // HH:MM:SS as milliseconds since midnight.
 std::optional<int64_t> ParseClock(std::string_view text);
 
-extern const char RunnerUsage[];
+// The --help text, made from the table.
+std::string RunnerUsage();
