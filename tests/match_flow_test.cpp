@@ -382,7 +382,7 @@ TEST_F(SummaryTest, KeysTypedAheadAreNoAnswerAndEscEndsTheMatch) {
   TurnsLeft = 3;
   backend.TypeAhead(27);
   backend.TypeAhead('a');
-  backend.Type(27);
+  backend.Type(Key::Esc);
   ShowRoundSummary();
   EXPECT_EQ(TurnsLeft, 0);
   EXPECT_EQ(BufferedKeys(), 0);
@@ -392,7 +392,7 @@ TEST_F(SummaryTest, LastRoundWaitsForEscAlone) {
   TurnsLeft = 1;
   backend.Type("a \r");
   backend.TypeScan(Right);
-  backend.Type(27);
+  backend.Type(Key::Esc);
   ShowRoundSummary();
   EXPECT_EQ(TurnsLeft, 0);
   EXPECT_TRUE(ShowsText(280, 248, " Press ESC ", 15));

@@ -104,7 +104,7 @@ TEST_F(PromptTest, ShowsTheBoxUntilSpaceAndThenRepaintsTheBar) {
 
 TEST_F(PromptTest, PulseRunsFourToTenThenThreeAndEscClosesIt) {
   backend.Type("xxxxxxxx");
-  backend.Type(27);
+  backend.Type(Key::Esc);
   PressSpacePrompt();
   // Nine pulses: 4, 5, ... 10, 3, 4.
   EXPECT_EQ(backend.CountOf(TestBackend::Event::Wait), 9);

@@ -8,6 +8,7 @@
 #include "main/game_directory.h"
 #include "main/options.h"
 #include "net/session.h"
+#include "platform/console/exit_codes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/signals/stop_signals.h"
 #include "session/journal_session.h"
@@ -36,7 +37,7 @@ int EnterDirectory(const std::string& dir) {
   std::filesystem::current_path(dir, error);
   if (!error) return 0;
   std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", dir.c_str(), error.message().c_str());
-  return 73;
+  return OutputRefused;
 }
 
 }  // namespace
@@ -46,12 +47,12 @@ int main(int argc, char** argv) {
   net::NetArguments network;
   if (const std::string fault = net::TakeNetArguments(args, network); !fault.empty()) {
     std::fprintf(stderr, "flarnox: %s\n%s", fault.c_str(), GameUsage().c_str());
-    return UsageExit;
+    return UsageFault;
   }
   const ParsedGameOptions parsed = ParseGameArguments(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "flarnox: %s\n%s", parsed.error.c_str(), GameUsage().c_str());
-    return UsageExit;
+    return UsageFault;
   }
   const GameOptions& options = parsed.options;
   if (options.help || options.version) {
@@ -66,15 +67,10 @@ int main(int argc, char** argv) {
                     PerUserGameDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   if (!choice.error.empty()) {
     std::fprintf(stderr, "flarnox: %s\n", choice.error.c_str());
-    return 73;
+    return OutputRefused;
   }
   if (!choice.dir.empty()) {
-    std::filesystem::current_path(choice.dir, error);
-    if (error) {
-      std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", choice.dir.c_str(),
-                   error.message().c_str());
-      return 73;
-    }
+    if (const int fault = EnterDirectory(choice.dir.string()); fault != 0) return fault;
   }
   // The clip player's command line is the game's own; its loudness goes by
   // the environment.
@@ -98,12 +94,7 @@ int main(int argc, char** argv) {
   JournalSession session(backend, WindowJournal(options));
   if (session.Replaying()) {
     backend.StartReplay(options.speed);
-    std::filesystem::current_path(session.Directory(), error);
-    if (error) {
-      std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", session.Directory().c_str(),
-                   error.message().c_str());
-      return 73;
-    }
+    if (const int fault = EnterDirectory(session.Directory()); fault != 0) return fault;
   }
   InstallBackend(&session.Installed());
   CatchStopSignals();

@@ -98,13 +98,13 @@ class GuestScript final : public net::ScriptedKeys {
   GuestScript script(keyboard);
   JournalOptions journal;
   journal.programName = "flarnox-headless";
-  journal.gameDir = options.gameDir;
+  journal.gameDir = options.dir;
   journal.recordPath = options.recordPath;
   journal.replayPath = options.replayPath;
   net::NetSession live(backend, network, journal, guest ? &script : nullptr, true);
   session = &live;
   if (chdir(live.Directory().c_str()) != 0) {
-    Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
+    Refuse(InputMissing, "cannot enter the game directory " + options.dir);
   }
   InstallBackend(&live.Installed());
   CatchStopSignals();
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) Refuse(UsageFault, parsed.error);
   const RunnerOptions& options = parsed.options;
   if (options.help) {
-    std::fputs(RunnerUsage, stdout);
+    std::fputs(RunnerUsage().c_str(), stdout);
     std::fputs(net::NetUsage, stdout);
     std::fputs("\n", stdout);
     std::fputs(ScriptHelp, stdout);
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     if (const std::string fault = SettingsEditFault(edit); !fault.empty())
       Refuse(UsageFault, fault);
   if (!options.settingsEdits.empty()) {
-    const std::string fault = EditGameSettings(options.gameDir, options.settingsEdits);
+    const std::string fault = EditGameSettings(options.dir, options.settingsEdits);
     if (!fault.empty()) Refuse(InputMissing, fault);
   }
   KeepTurnRecord(options, setup);
@@ -160,13 +160,13 @@ int main(int argc, char** argv) {
   StartRunner(backend, options);
   JournalOptions journal;
   journal.programName = "flarnox-headless";
-  journal.gameDir = options.gameDir;
+  journal.gameDir = options.dir;
   journal.recordPath = FromHere(options.recordPath);
   journal.replayPath = FromHere(options.replayPath);
   journal.force = options.force;
   JournalSession session(backend, journal);
   if (chdir(session.Directory().c_str()) != 0) {
-    Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
+    Refuse(InputMissing, "cannot enter the game directory " + options.dir);
   }
   InstallBackend(&session.Installed());
   CatchStopSignals();

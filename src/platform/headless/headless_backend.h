@@ -40,7 +40,7 @@ struct HeadlessSetup {
   std::function<bool()> atEnd;
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public MachineBackend {
  public:
   // The code the runner ends with when the game waits for the keyboard after
   // the script is used up, or when a limit stops the run.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/pacing/clock.h"
+#include "platform/console/exit_codes.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/launch.h"
 #include "platform/signals/stop_signals.h"
@@ -155,7 +156,7 @@ void SdlBackend::Look() {
 void SdlBackend::BlockForKey() {
   if (!display_) {
     std::fputs("flarnox: the game waits for a key but no window is open\n", stderr);
-    Exit(98);
+    Exit(NoKeyboard);
   }
   idle_.Reset();
   PumpEvents();

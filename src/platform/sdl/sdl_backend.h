@@ -25,7 +25,7 @@ struct SdlSettings {
   std::string programDir;
 };
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public MachineBackend {
  public:
   explicit SdlBackend(SdlSettings settings = {})
       : settings_(std::move(settings)), speaker_(settings_.volume) {}
