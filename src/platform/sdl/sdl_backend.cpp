@@ -303,8 +303,7 @@ void SdlBackend::PresentChanges(bool urgent) {
   if (!mayDiffer) return;
   lastCompareUs_ = now;
   drawn_ = false;
-  if (!display_->Differs(Screen)) return;
-  display_->Present(Screen);
+  if (!display_->Present(Screen)) return;
   lastPresentUs_ = now;
   TraceFrame(Screen);
 }
