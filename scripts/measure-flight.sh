@@ -89,7 +89,8 @@ for peer in atanks xscorch; do
     sleep 4
     rss+=("$(rss_of "$GAME_PID")")
     idle+=("$(cpu "$GAME_PID" 3)")
-    kill "$GAME_PID"
+    # xscorch does not end on SIGTERM.
+    kill -KILL "$GAME_PID"
     wait "$GAME_PID" 2>/dev/null || true
     GAME_PID=
   done
