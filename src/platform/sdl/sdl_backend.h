@@ -66,6 +66,8 @@ class SdlBackend final : public MachineBackend {
   void Sound(uint16_t hz);
   void DrawingDone();
   void SleepUntilCaughtUp();
+  // How long a sleep may last before events are pumped or a frame is due.
+  int64_t NextLookUs(int64_t now) const;
   void Shutdown();
   std::string ProgramPath(const std::string& program) const;
 
