@@ -172,10 +172,8 @@ TEST_F(PresentWindowTest, AfterAShotTheWindowShowsTheHeadlessFrame) {
   };
 
   const path game = e2e::CopyGame(temp_.path());
-  e2e::SetSetting(game, 2, "0 6 0");   // two people
-  e2e::SetSetting(game, 7, "0 9 0");   // no sky target
-  e2e::SetSetting(game, 13, "0 1 0");  // no clips
-  e2e::SetSetting(game, 15, "0 1 0");  // no prompt, whose colour pulses
+  // Two people, no sky target, no clips, no prompt (whose colour pulses).
+  e2e::EditSettings(game, {"2=0", "7=0", "13=0", "15=0"});
   const path journal = temp_.path() / "shot.jnl";
   const path frames = temp_.path() / "headless";
   ASSERT_EQ(e2e::Shell("cd '" + game.string() + "' && '" +
