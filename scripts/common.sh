@@ -19,19 +19,27 @@ install_packages() {
 }
 
 # What building the game needs; the tests and benchmarks need the rest.
-PLAY_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev libasound2-dev nettle-dev libenet-dev)
+PLAY_PACKAGES=(cmake ninja-build make g++ pkg-config libsdl2-dev libpng-dev libasound2-dev nettle-dev libenet-dev)
 BUILD_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
 # CPack's Debian packages take their dependencies from dpkg-shlibdeps.
 PACKAGE_PACKAGES=("${PLAY_PACKAGES[@]}" dpkg-dev file)
 # The package test checks the launcher's files and plays as a new user.
 PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" appstream desktop-file-utils man-db xvfb xdotool imagemagick)
 
+# The generator of a fresh build tree. Ninja compiles a library's objects
+# without waiting for the libraries it links, which halves a clean build; a
+# tree made before keeps the generator it was made with, as CMake cannot
+# change it.
+generator_for() {
+  [ -f "$1/CMakeCache.txt" ] || echo "-GNinja"
+}
+
 # configure DIR [cmake options...]: configures the build tree with these
 # options, every time (the cache would otherwise keep those of the first run).
 configure() {
   local dir=$1
   shift
-  cmake -S "$FLARNOX_ROOT" -B "$dir" "$@" >/dev/null
+  cmake -S "$FLARNOX_ROOT" -B "$dir" $(generator_for "$dir") "$@" >/dev/null
 }
 
 # build DIR [cmake options...]: configures, then builds everything incrementally.
@@ -42,14 +50,14 @@ build() {
 
 # The web page: Debian's Emscripten (its tools find their modules through
 # NODE_PATH), and Chromium with puppeteer-core for the browser test.
-WEB_PACKAGES=(cmake make emscripten python3)
+WEB_PACKAGES=(cmake ninja-build make emscripten python3)
 BROWSER_TEST_PACKAGES=(chromium nodejs)
 
 # build_web: configures build-web once with Emscripten, then builds the page.
 build_web() {
   export NODE_PATH=/usr/share/nodejs
   if [ ! -f "$FLARNOX_ROOT/build-web/CMakeCache.txt" ]; then
-    emcmake cmake -S "$FLARNOX_ROOT" -B "$FLARNOX_ROOT/build-web" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    emcmake cmake -S "$FLARNOX_ROOT" -B "$FLARNOX_ROOT/build-web" -GNinja -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi
   cmake --build "$FLARNOX_ROOT/build-web" -j "$JOBS"
 }

@@ -12,7 +12,7 @@ SECONDS_EACH=${1:-45}
 FUZZ_BUILD="$FLARNOX_ROOT/build-fuzz"
 install_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 if [ ! -f "$FUZZ_BUILD/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$FLARNOX_ROOT" -B "$FUZZ_BUILD" -DFLARNOX_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S "$FLARNOX_ROOT" -B "$FUZZ_BUILD" -GNinja -DFLARNOX_FUZZ=ON \
     -DFLARNOX_SANITIZE=ON -DFLARNOX_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root/src"
 
 # The table's rows that name one folder of src/, in order: main, net, ... files.
-rooms=$(sed -n '/^## The code/,/^## /p' "$root/README.md" | sed -n 's#^| `src/\([a-z/]*\)/` |.*#\1#p')
+rooms=$(sed -n '/^## The code/,/^## /p' "$root/README.md" | sed -n 's#^| `src/\([a-z_/]*\)/` |.*#\1#p')
 if [ -z "$rooms" ]; then
   echo "FAIL: no rooms found in the README's table \"The code\"" >&2
   exit 1

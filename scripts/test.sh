@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: once as
-# built for play and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the folders' include graph, builds, and runs
+# the whole test suite: as built for play; once more in one process in a
+# shuffled order; the web page in Chromium; under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the Debian package, installed and played by a new
+# user; and the fuzzers for a bounded time each.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool imagemagick "${PACKAGE_TEST_PACKAGES[@]}"
 # The folders' include graph: no cycle, no game code that reaches a backend.

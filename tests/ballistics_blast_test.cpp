@@ -3,6 +3,7 @@
 #include "ballistics/ballistics.h"
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 
 namespace {
 
@@ -99,6 +100,36 @@ TEST_F(BlastTest, DiscsAreNestedOutlinesDownToRadiusOne) {
   DrawDisc(100, 100, 0);
   DrawDisc(100, 100, -5);
   EXPECT_EQ(Screen.pixel[100][100], 0);
+}
+
+// A clock whose second draw is 0, 25 or 49 drops the strike at row 300, 325
+// or 349 of the column its first draw gives. With falling ground off its
+// crater stays: 30 rows of outline and rings at 0.775 times the width, cut to
+// 23, reach up from there and no further.
+TEST_F(BlastTest, TheStrikeFallsFromRow300To349) {
+  struct Case {
+    int draw, row;
+  } cases[] = {{0, 300}, {25, 325}, {49, 349}};
+  SettingValue[GroundCollapse] = 0;
+  SettingValue[TanksFall] = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "draw " << c.draw);
+    Paint(0, 21, 639, 349, Colour::Sky);
+    GroundFrom(200);
+    int64_t ms = backend.nowMs;
+    int x = 0;
+    for (;; ms += 10) {
+      backend.nowMs = ms - 1;
+      SeedRandom();
+      x = RandomBelow(639);
+      if (RandomBelow(50) == c.draw && x > 40 && x < 600) break;
+    }
+    backend.nowMs = ms - 1;
+    SeedRandom();
+    StrikeAtRandom();
+    EXPECT_NE(Screen.pixel[c.row - 23][x], Colour::Ground) << x;
+    EXPECT_EQ(Screen.pixel[c.row - 24][x], Colour::Ground) << x;
+  }
 }
 
 TEST_F(BlastTest, TheStrikeNeverFallsOnTheLastColumn) {

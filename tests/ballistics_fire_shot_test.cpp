@@ -5,6 +5,7 @@
 #include "ballistics/ballistics.h"
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/screen.h"
 
 namespace {
@@ -51,6 +52,30 @@ TEST_F(FireShotTest, AGroundHitDigsACraterThatTheGroundFillsFromAbove) {
   EXPECT_EQ(Count(320, 150, 320, 190, 12), 0);
   EXPECT_EQ(Screen.pixel[195][105], 4);
   EXPECT_EQ(Screen.pixel[4][145], 7);
+}
+
+// With falling ground off the crater stays as dug. The erasing flight runs on
+// through the blast rings to the first ground pixel left between them, row
+// 205; the crater there reaches 6B columns to either side and, its outline
+// 0.775 times as tall as wide, 6B * 0.775 rows down, cut to whole pixels.
+TEST_F(FireShotTest, TheCraterHasARadiusOfSixTimesTheBlastSize) {
+  struct Case {
+    int16_t blastSize;
+    int halfWidth, depth;
+  } cases[] = {{1, 6, 4}, {2, 12, 9}, {3, 18, 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "blast size " << c.blastSize);
+    SetUp();
+    SettingValue[GroundCollapse] = 0;
+    BlastSize = c.blastSize;
+    Fire();
+    const int w = c.halfWidth;
+    EXPECT_EQ(Count(320 - w, 205, 320 + w, 205, Colour::Sky), 2 * w + 1);
+    EXPECT_EQ(Screen.pixel[205][320 - w - 1], Colour::Ground);
+    EXPECT_EQ(Screen.pixel[205][320 + w + 1], Colour::Ground);
+    EXPECT_EQ(Screen.pixel[205 + c.depth][320], Colour::Sky);
+    EXPECT_EQ(Screen.pixel[205 + c.depth + 1][320], Colour::Ground);
+  }
 }
 
 TEST_F(FireShotTest, TheReadOutShowsTheFinalAimInTheCurrentColour) {

@@ -5,6 +5,7 @@
 #include "ballistics/ballistics.h"
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/screen.h"
 
 namespace {
@@ -63,6 +64,21 @@ TEST_F(FlightTest, CeilingTurnsTheShellAtRow22) {
   EXPECT_LT(FlightSteps, 800);
 }
 
+TEST_F(FlightTest, OnlyCeilingBounceOneTurnsTheShell) {
+  GroundFrom(301);
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[CeilingBounce] = static_cast<int16_t>(setting);
+    FlightSteps = 0;
+    Fly(999, 90, 320, 300, 0);
+    if (setting == 1) {
+      EXPECT_LT(FlightSteps, 800);
+    } else {
+      EXPECT_NEAR(FlightSteps, 2082, 5);
+    }
+  }
+}
+
 TEST_F(FlightTest, WallsReflectTheShell) {
   GroundFrom(300);
   const FlightEnd right = Fly(999, 30, 600, 290);
@@ -71,6 +87,34 @@ TEST_F(FlightTest, WallsReflectTheShell) {
   const FlightEnd left = Fly(999, 150, 40, 290, 9);
   EXPECT_GE(Count(1, 21, 1, 299, 9), 1);
   EXPECT_GT(left.endX, 1);
+}
+
+// Power 1000 along the ground line moves the shell exactly 3 pixels a step,
+// and ground behind it stops the way back at a known step. A shell that lands
+// on 638 (or 1) itself flies on; the step past it turns the shell and puts it
+// back on 638 (or 1).
+TEST_F(FlightTest, TheWallsTurnTheShellOnlyPastTheirColumnAndPutItOnIt) {
+  struct Case {
+    int16_t angle, startX;
+    int ground1, ground2;
+    int16_t steps, endX;
+  } cases[] = {
+      {0, 632, 1, 629, 6, 629},  // 635, 638, 641 -> 638, 635, 632, 629
+      {0, 633, 1, 629, 5, 629},  // 636, 639 -> 638, 635, 632, 629
+      {180, 7, 10, 638, 6, 10},  // 4, 1, -2 -> 1, 4, 7, 10
+      {180, 6, 10, 638, 5, 10},  // 3, 0 -> 1, 4, 7, 10
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "angle " << c.angle << " from " << c.startX);
+    Paint(0, 21, 639, 349, Colour::Sky);
+    Paint(c.ground1, 100, c.ground2, 337, Colour::Ground);
+    FlightSteps = 0;
+    const FlightEnd end = Fly(1000, c.angle, c.startX, 200);
+    EXPECT_EQ(end.hitColour, Colour::Ground);
+    EXPECT_EQ(end.endX, c.endX);
+    EXPECT_EQ(end.endY, 200);
+    EXPECT_EQ(FlightSteps, c.steps);
+  }
 }
 
 TEST_F(FlightTest, StrongWindPinsTheShellAtTheWall) {
@@ -171,6 +215,17 @@ TEST_F(FlightTest, TonesWrapTo16BitsForAnySpeed) {
   const auto second = tones.end() - 4;
   EXPECT_EQ(second[0], 200);
   EXPECT_EQ(second[1], 33368);
+}
+
+TEST_F(FlightTest, OnlySpeakerSoundOneSoundsTheFlight) {
+  GroundFrom(300);
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[SpeakerSound] = static_cast<int16_t>(setting);
+    backend.events.clear();
+    FlyShell(100, 90, 320, 290, 12, 1, true, true);
+    EXPECT_EQ(backend.CountOf(TestBackend::Event::Tone) > 0, setting == 1);
+  }
 }
 
 TEST(StopColours, AreTankFillsGroundAndTarget) {

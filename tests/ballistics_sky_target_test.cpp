@@ -6,6 +6,7 @@
 #include "ballistics/ballistics.h"
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/screen.h"
 
 namespace {
@@ -109,6 +110,43 @@ TEST_F(SkyTargetTest, AReturnShotOnATankEndsTheReaction) {
   // The trail stays and nothing settles the tanks.
   EXPECT_GT(Count(1, 75, 638, 170, 14), 20);
   EXPECT_EQ(Screen.pixel[4][145], 0);
+}
+
+// A clock whose first draw is 0, 50 or 99 fires the return shot at 40, 90 or
+// 139 degrees: 3 (sin t, -cos t) a step from the target's centre, t = (a / 2
+// + 45) / 90 * pi. It ends on a tank's colour far below, so the trail stays.
+TEST_F(SkyTargetTest, ReturnShotsLeaveAtAnglesFrom40To139) {
+  struct Point {
+    int x, y;
+  };
+  struct Case {
+    int draw;
+    Point near, far;  // two points of its trail
+  } cases[] = {
+      {0, {412, 137}, {504, 214}},
+      {50, {320, 180}, {320, 210}},
+      {99, {229, 139}, {139, 217}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "draw " << c.draw);
+    Paint(1, 21, 638, 337, Colour::Sky);
+    DrawSkyTarget();
+    Paint(1, 300, 638, 310, TankColor[1]);
+    int64_t ms = backend.nowMs;
+    for (;; ms += 10) {
+      backend.nowMs = ms - 1;
+      SeedRandom();
+      if (RandomBelow(100) == c.draw) break;
+    }
+    backend.nowMs = ms - 1;
+    SeedRandom();
+    Destroyed[1] = false;
+    int16_t lastRow = TargetY;
+    EXPECT_TRUE(ReturnShot(lastRow));
+    EXPECT_TRUE(Destroyed[1]);
+    EXPECT_EQ(Screen.pixel[c.near.y][c.near.x], Colour::Highlight);
+    EXPECT_EQ(Screen.pixel[c.far.y][c.far.x], Colour::Highlight);
+  }
 }
 
 TEST_F(SkyTargetTest, AReturnShotOnTheFrameMakesNoBlastButTheGroundStillSettles) {

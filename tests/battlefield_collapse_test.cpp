@@ -2,6 +2,7 @@
 
 #include "ballistics_field_fixture.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 
 namespace {
 
@@ -75,6 +76,18 @@ TEST_F(CollapseTest, CollapseOffLeavesCratersOpenAndTheFloorMissing) {
   EXPECT_TRUE(Holds(100, 200, 210, 2));
   EXPECT_EQ(Count(1, 337, 638, 337, 2), 0);
   EXPECT_EQ(Count(1, 338, 639, 338, 8), 639);
+}
+
+TEST_F(CollapseTest, AnyValueButZeroLetsTheGroundFall) {
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SetUp();
+    SettingValue[GroundCollapse] = static_cast<int16_t>(setting);
+    Paint(100, 200, 100, 210, Colour::Ground);
+    CollapseGround(1, 638, 337);
+    EXPECT_EQ(Holds(100, 200, 210, Colour::Ground), setting == 0);
+    EXPECT_EQ(Holds(100, 326, 337, Colour::Ground), setting != 0);
+  }
 }
 
 TEST_F(CollapseTest, PatternedGroundIsPackedSolid) {

@@ -62,6 +62,49 @@ TEST_F(GenerateTest, StepsOutsideTheBandAreDroppedNotClamped) {
   }
 }
 
+// A clock whose walk, drawn after the stars in the order of the rules, steps
+// exactly onto the band's edge at a column no tank bed levels over; the
+// field generated from it keeps that step.
+TEST_F(GenerateTest, StepsOntoTheBandsEdgesAreKept) {
+  struct Case {
+    int16_t roughness, edge;
+  } cases[] = {{9, 150}, {9, 300}, {40, 150}, {40, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "roughness " << c.roughness << ", edge " << c.edge);
+    SettingValue[GroundRoughness] = c.roughness;
+    int64_t ms = backend.nowMs;
+    int column = 0;
+    for (int tries = 0; column == 0 && tries < 1'000'000; ++tries) {
+      ms += 10;
+      backend.nowMs = ms - 1;
+      SeedRandom();
+      for (int star = 0; star < 100; ++star) {
+        RandomBelow(640);
+        RandomBelow(329);
+      }
+      int y = RandomBelow(50) + 200;
+      int onEdge = 0;
+      for (int i = 1; i <= 64; ++i) {
+        const int next = y + RandomBelow(c.roughness) - c.roughness / 2;
+        if (next >= 150 && next <= 300) y = next;
+        // Column 64 lies past the screen's edge.
+        if (y == c.edge && onEdge == 0 && i < 64) onEdge = i;
+      }
+      const int bed1 = RandomBelow(20) + 1, bed2 = 62 - RandomBelow(20);
+      const auto bedded = [&](int bed) { return onEdge >= bed - 1 && onEdge <= bed + 2; };
+      if (onEdge > 0 && !bedded(bed1) && !bedded(bed2)) column = onEdge;
+    }
+    ASSERT_GT(column, 0);
+    backend.nowMs = ms - 1;
+    GenerateBattlefield();
+    EXPECT_EQ(TerrainY[column], c.edge) << column;
+    EXPECT_EQ(GroundTop(10 * column), c.edge) << column;
+    if (c.edge == 150) {
+      EXPECT_EQ(HighestGround, 150);
+    }
+  }
+}
+
 TEST_F(GenerateTest, GroundIsSolidFromTheLineToTheFloorAndTanksStandLevel) {
   for (int round = 0; round < 10; ++round) {
     Generate();
@@ -126,9 +169,10 @@ TEST_F(GenerateTest, ScreenRegionsAfterGeneration) {
 }
 
 TEST_F(GenerateTest, ATargetOutOfPlayIsPlacedButNotDrawn) {
-  TargetHits = 0;
   std::set<int> places;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 6; ++round) {
+    // 0 or less: out of play.
+    TargetHits = static_cast<int16_t>(-(round % 2));
     Generate();
     EXPECT_GE(TargetX, 50);
     EXPECT_LE(TargetX, 589);
@@ -140,16 +184,23 @@ TEST_F(GenerateTest, ATargetOutOfPlayIsPlacedButNotDrawn) {
   EXPECT_GT(places.size(), 1u);
 }
 
-TEST_F(GenerateTest, PatternedGroundHasHolesInsideIt) {
-  SettingValue[PatternedGround] = 1;
-  int patterned = 0;
-  for (int round = 0; round < 12; ++round) {
-    Generate();
-    int holes = 0;
-    for (int x = 1; x <= 638; ++x) holes += Count(x, GroundTop(x), x, 337, 0);
-    patterned += holes > 0;
+TEST_F(GenerateTest, OnlyPatternedGroundOneHasHolesInsideIt) {
+  for (const int setting : {1, 0, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[PatternedGround] = static_cast<int16_t>(setting);
+    int patterned = 0;
+    for (int round = 0; round < 12; ++round) {
+      Generate();
+      int holes = 0;
+      for (int x = 1; x <= 638; ++x) holes += Count(x, GroundTop(x), x, 337, 0);
+      patterned += holes > 0;
+    }
+    if (setting == 1) {
+      EXPECT_GE(patterned, 6);
+    } else {
+      EXPECT_EQ(patterned, 0);
+    }
   }
-  EXPECT_GE(patterned, 6);
 }
 
 TEST_F(GenerateTest, NoWindShowsZeroWithoutAMark) {

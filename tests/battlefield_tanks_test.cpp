@@ -42,12 +42,16 @@ TEST_F(TankTest, AFallCostsOnePointPerRow) {
   EXPECT_EQ(Count(95, 240, 115, 263, 4) + Count(95, 240, 115, 263, 15), 0);
 }
 
-TEST_F(TankTest, TanksStayPutWhenFallingIsOff) {
-  SettingValue[TanksFall] = 0;
-  GroundFrom(280);
-  SettleTanks();
-  EXPECT_EQ(TankY[1], 250);
-  EXPECT_EQ(Energy[1], 100);
+TEST_F(TankTest, TanksFallOnlyWhenFallingIsOne) {
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SetUp();
+    SettingValue[TanksFall] = static_cast<int16_t>(setting);
+    GroundFrom(280);
+    SettleTanks();
+    EXPECT_EQ(TankY[1], setting == 1 ? 271 : 250);
+    EXPECT_EQ(Energy[1], setting == 1 ? 79 : 100);
+  }
 }
 
 TEST_F(TankTest, ATankWithNoGroundAtAllRestsAtTheBottom) {
@@ -139,12 +143,17 @@ TEST_F(TankTest, MovingIntoAHoleDownToTheFloorKeepsTheBottomBarWhole) {
   EXPECT_EQ(Count(1, 338, 638, 349, 4) + Count(1, 338, 638, 349, 15), 0);
 }
 
-TEST_F(TankTest, MovingRefusedWhenSwitchedOff) {
-  SettingValue[TankMoving] = 0;
-  MoveTank(1, 2);
-  EXPECT_EQ(backend.Beeps(), 1);
-  EXPECT_EQ(TankColumn[1], 10);
-  EXPECT_FALSE(TurnSpent);
+TEST_F(TankTest, MovingRefusedOnlyWhenSwitchedOff) {
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SetUp();
+    SettingValue[TankMoving] = static_cast<int16_t>(setting);
+    backend.events.clear();
+    MoveTank(1, 2);
+    EXPECT_EQ(backend.Beeps(), setting == 0 ? 1 : 0);
+    EXPECT_EQ(TankColumn[1], setting == 0 ? 10 : 12);
+    EXPECT_EQ(TurnSpent, setting != 0);
+  }
 }
 
 }  // namespace

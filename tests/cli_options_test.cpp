@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main/options.h"
+#include "platform/headless/options.h"
 
 namespace {
 
@@ -81,6 +82,33 @@ TEST(GameOptionsTest, TheHelpListsEveryOption) {
        start = end + 1) {
     EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
   }
+}
+
+// The options both programs take are one set of rows: each refuses the same
+// faults in the same words in the window and the headless runner.
+TEST(GameOptionsTest, TheSharedOptionsReadAsTheRunnersDo) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--dir="}, "--dir needs a directory"},  {{"--frames="}, "--frames needs a directory"},
+      {{"--log="}, "--log needs a file"},       {{"--record="}, "--record needs a file"},
+      {{"--replay="}, "--replay needs a file"}, {{"--force=1"}, "--force takes no value"},
+  };
+  for (const auto& [args, error] : cases) {
+    EXPECT_EQ(ParseGameArguments(args).error, error) << args[0];
+    EXPECT_EQ(ParseRunnerArguments(args).error, error) << args[0];
+  }
+  const std::vector<std::string> sound{"--dir", "d", "--log=l", "--frames", "f", "--record", "r"};
+  const GameOptions game = ParseGameArguments(sound).options;
+  const RunnerOptions runner = ParseRunnerArguments(sound).options;
+  EXPECT_EQ(game.dir, "d");
+  EXPECT_EQ(runner.dir, "d");
+  // The window makes paths absolute before it enters its game directory; the
+  // runner does so when it sets up the run.
+  EXPECT_TRUE(game.logPath.ends_with("/l") && game.logPath.starts_with('/')) << game.logPath;
+  EXPECT_EQ(runner.logPath, "l");
+  EXPECT_TRUE(game.framesDir.ends_with("/f")) << game.framesDir;
+  EXPECT_EQ(runner.framesDir, "f");
+  EXPECT_TRUE(game.recordPath.ends_with("/r")) << game.recordPath;
+  EXPECT_EQ(runner.recordPath, "r");
 }
 
 }  // namespace

@@ -168,6 +168,29 @@ TEST_F(MatchTest, HumanOpensEveryRoundAgainstTheComputer) {
   EXPECT_EQ(Clips(), clips);
 }
 
+// A clock that draws the computer, player 1, as the opener: only HumanFirst 1
+// gives the first turn to the human instead. Esc at that first turn ends it.
+TEST_F(MatchTest, OnlyHumanFirstOneLetsTheHumanOpen) {
+  SettingValue[Player1Kind] = 1;
+  int64_t ms = SeedMs;
+  for (;; ms += 10) {
+    match.nowMs = ms - 1;
+    SeedRandom();
+    if (RandomBelow(2) == 0) break;
+  }
+  for (const int setting : {1, 0, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[HumanFirst] = static_cast<int16_t>(setting);
+    const std::string opener = setting == 1 ? "2" : "think1";
+    match.nowMs = ms - 1;
+    SeedRandom();
+    match.Script({{opener, "\x1b"}});
+    Play(2);
+    ASSERT_FALSE(match.asked.empty());
+    EXPECT_EQ(match.asked.front(), opener);
+  }
+}
+
 TEST_F(MatchTest, DestroyedTankEndsTheRoundAfterTheNextPrompt) {
   SettingValue[SpacePrompt] = 1;
   SettingValue[HumanFirst] = 1;
@@ -359,7 +382,7 @@ TEST_F(SummaryTest, KeysTypedAheadAreNoAnswerAndEscEndsTheMatch) {
   TurnsLeft = 3;
   backend.TypeAhead(27);
   backend.TypeAhead('a');
-  backend.Type(27);
+  backend.Type(Key::Esc);
   ShowRoundSummary();
   EXPECT_EQ(TurnsLeft, 0);
   EXPECT_EQ(BufferedKeys(), 0);
@@ -369,7 +392,7 @@ TEST_F(SummaryTest, LastRoundWaitsForEscAlone) {
   TurnsLeft = 1;
   backend.Type("a \r");
   backend.TypeScan(Right);
-  backend.Type(27);
+  backend.Type(Key::Esc);
   ShowRoundSummary();
   EXPECT_EQ(TurnsLeft, 0);
   EXPECT_TRUE(ShowsText(280, 248, " Press ESC ", 15));
@@ -379,16 +402,19 @@ TEST_F(SummaryTest, LastRoundWaitsForEscAlone) {
 }
 
 TEST_F(SummaryTest, DemoModeGoesOnAfterFourSeconds) {
-  SettingValue[DemoMode] = 1;
-  for (bool escTypedAhead : {false, true}) {
-    TurnsLeft = 3;
-    LastKey = 13;
-    if (escTypedAhead) backend.TypeAhead(27);
-    backend.events.clear();
-    ShowRoundSummary();
-    EXPECT_EQ(TurnsLeft, escTypedAhead ? 0 : 2);
-    ASSERT_EQ(backend.CountOf(TestBackend::Event::Wait), 1);
-    EXPECT_EQ(backend.events.back().value, 4000);
+  for (const int setting : {1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[DemoMode] = static_cast<int16_t>(setting);
+    for (bool escTypedAhead : {false, true}) {
+      TurnsLeft = 3;
+      LastKey = 13;
+      if (escTypedAhead) backend.TypeAhead(27);
+      backend.events.clear();
+      ShowRoundSummary();
+      EXPECT_EQ(TurnsLeft, escTypedAhead ? 0 : 2);
+      ASSERT_EQ(backend.CountOf(TestBackend::Event::Wait), 1);
+      EXPECT_EQ(backend.events.back().value, 4000);
+    }
   }
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console/backend.h"
 #include "platform/console/console.h"
 #include "test_backend.h"
 
@@ -85,4 +91,67 @@ TEST(Console, UpperCaseOnlyTouchesLetters) {
   EXPECT_EQ(UpperCase('R'), 'R');
   EXPECT_EQ(UpperCase(','), ',');
   EXPECT_EQ(UpperCase(0), 0);
+}
+
+namespace {
+
+// A machine that notes every service asked of it, with what it was given.
+class NotingBackend final : public Backend {
+ public:
+  std::vector<std::string> calls;
+
+  bool OpenDisplay() override { return Note("OpenDisplay"), false; }
+  void ShowText() override { Note("ShowText"); }
+  void Look() override { Note("Look"); }
+  void BlockForKey() override { Note("BlockForKey"); }
+  bool KeyWaiting() override { return Note("KeyWaiting"), true; }
+  uint8_t NextKey() override { return Note("NextKey"), 42; }
+  void Wait(int ms) override { Note("Wait " + std::to_string(ms)); }
+  int64_t TimeOfDayMs() override { return Note("TimeOfDayMs"), 1234; }
+  int64_t PeekClockMs() override { return Note("PeekClockMs"), 99; }
+  void ReplayClock(int64_t gameMs) override { Note("ReplayClock " + std::to_string(gameMs)); }
+  void Pace(int64_t microseconds) override { Note("Pace " + std::to_string(microseconds)); }
+  void Tone(uint16_t hz) override { Note("Tone " + std::to_string(hz)); }
+  void ToneOff() override { Note("ToneOff"); }
+  void Run(const std::string& program, const std::vector<std::string>& args) override {
+    Note("Run " + program + " " + args.at(0));
+  }
+  void ConsoleClear() override { Note("ConsoleClear"); }
+  void ConsoleLine(std::string_view text) override { Note("ConsoleLine " + std::string(text)); }
+  [[noreturn]] void Exit(int code) override { std::_Exit(code); }
+
+ private:
+  void Note(const std::string& call) { calls.push_back(call); }
+};
+
+}  // namespace
+
+// Backend's services are pure, so this compiles only while the base forwards
+// every one of them; here each must reach the inner backend, unchanged.
+TEST(ForwardingBackendTest, EveryServiceGoesOnToTheInnerBackend) {
+  NotingBackend inner;
+  ForwardingBackend outer(inner);
+  Backend& backend = outer;
+  EXPECT_FALSE(backend.OpenDisplay());
+  backend.ShowText();
+  backend.Look();
+  backend.BlockForKey();
+  EXPECT_TRUE(backend.KeyWaiting());
+  EXPECT_EQ(backend.NextKey(), 42);
+  backend.Wait(5);
+  EXPECT_EQ(backend.TimeOfDayMs(), 1234);
+  EXPECT_EQ(backend.PeekClockMs(), 99);
+  backend.ReplayClock(3);
+  backend.Pace(77);
+  backend.Tone(440);
+  backend.ToneOff();
+  backend.Run("remac.exe", {"bang"});
+  backend.ConsoleClear();
+  backend.ConsoleLine("text");
+  EXPECT_EQ(inner.calls,
+            (std::vector<std::string>{
+                "OpenDisplay", "ShowText", "Look", "BlockForKey", "KeyWaiting", "NextKey", "Wait 5",
+                "TimeOfDayMs", "PeekClockMs", "ReplayClock 3", "Pace 77", "Tone 440", "ToneOff",
+                "Run remac.exe bang", "ConsoleClear", "ConsoleLine text"}));
+  EXPECT_EXIT(backend.Exit(7), testing::ExitedWithCode(7), "");
 }

@@ -63,7 +63,7 @@ TEST(PlatformRunnerOptions, ReadsEveryOption) {
       ParseRunnerArguments({"--dir", "game", "--keys=Enter Esc", "--frames", "out",
                             "--log=run.jsonl", "--clock", "23:59:58"});
   ASSERT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.options.gameDir, "game");
+  EXPECT_EQ(parsed.options.dir, "game");
   EXPECT_EQ(parsed.options.keys, "Enter Esc");
   EXPECT_EQ(parsed.options.framesDir, "out");
   EXPECT_EQ(parsed.options.logPath, "run.jsonl");
@@ -71,7 +71,7 @@ TEST(PlatformRunnerOptions, ReadsEveryOption) {
   EXPECT_FALSE(parsed.options.help);
 
   const ParsedOptions defaults = ParseRunnerArguments({});
-  EXPECT_EQ(defaults.options.gameDir, ".");
+  EXPECT_EQ(defaults.options.dir, ".");
   EXPECT_EQ(defaults.options.startMs, 12 * 3600 * 1000);
   EXPECT_TRUE(ParseRunnerArguments({"--help"}).options.help);
 }

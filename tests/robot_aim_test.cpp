@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ballistics/ballistics.h"
+#include "core/colours.h"
 #include "core/helpers.h"
 #include "core/screen.h"
 #include "platform/console/console.h"
@@ -252,6 +253,13 @@ class RobotFieldTest : public RobotTest {
     SetFill(1, 0);
     FillRect(TankX[player] - 11, FieldTop - 20, TankX[player] + 11, FieldTop - 1);
   }
+  // The miss of player 1's trial at that angle and power.
+  static int TrialMiss(int16_t angle, int16_t power) {
+    const Offset m = BarrelOffset(angle, 11.5, 7.5);
+    const FlightEnd end = FlyShell(power, angle, static_cast<int16_t>(TankX[1] + m.dx),
+                                   static_cast<int16_t>(TankY[1] + m.dy), 8, 2, false, false);
+    return TankX[2] - end.endX;
+  }
   // Both tanks in the sky with nothing under them.
   void Groundless() {
     PlaceTank(1, 10);
@@ -304,8 +312,37 @@ TEST_F(RobotFieldTest, HandWorkedSearchesOnAFieldMetAtTheFirstStep) {
   }
 }
 
+// Level 1 against a hidden opponent on flat ground: at these powers two or
+// three trials of the sweep come down equally near it, and the first of them,
+// the one with the largest angle, is the one aimed with.
+TEST_F(RobotFieldTest, TheEarlierOfTrialsWithEqualMissesStays) {
+  struct Case {
+    int16_t power, earlier, later, miss, laterMiss;
+  } cases[] = {
+      {450, 147, 17, 0, 0},
+      {457, 50, 39, -2, 2},
+      {432, 136, 69, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "power " << c.power);
+    FlatField(10, 50);
+    HideTank(2);
+    ASSERT_EQ(TrialMiss(c.earlier, c.power), c.miss);
+    ASSERT_EQ(TrialMiss(c.later, c.power), c.laterMiss);
+    MakeComputer(1, 1);
+    SettingValue[DirtAndBoreShots] = 0;
+    // The power correction brings 450 to the case's power.
+    Power[1] = 450;
+    AiBestMiss[1] = static_cast<int16_t>(2 * (c.power - 450));
+    Aim(1);
+    EXPECT_EQ(Power[1], c.power);
+    EXPECT_EQ(Angle[1], c.earlier);
+    EXPECT_EQ(AiBestMiss[1], c.miss);
+  }
+}
+
 TEST_F(RobotFieldTest, GroundHitEarlyInTheSearchGivesABoreShot) {
-  for (int dirtAndBore : {1, 0}) {
+  for (int dirtAndBore : {1, 0, 2, -1}) {
     FlatField(45, 32);
     HideTank(2);
     MakeComputer(1, 1);
@@ -323,19 +360,83 @@ TEST_F(RobotFieldTest, GroundHitEarlyInTheSearchGivesABoreShot) {
   }
 }
 
+// Level 60 flies one trial only; a clock that makes it 45 degrees sends it up
+// and to the right into a wall of ground or of the sky target's colour. Where
+// the wall begins sets the trial's length, so the search ends on 200 or 201
+// steps exactly, on either side of the choice.
+TEST_F(RobotFieldTest, DirtAndBoreChoiceTurnsBetween200And201Steps) {
+  struct Case {
+    int wall;
+    int16_t steps;
+    bool lowDraw, dirt, bore;
+  } cases[] = {
+      // Not ground: only the dirt draw below 10 decides, and only past 200.
+      {Colour::TargetBody, 200, true, false, false},
+      {Colour::TargetBody, 201, true, true, false},
+      // Ground: a bore shot up to 200 steps, nothing past them.
+      {Colour::Ground, 200, false, true, true},
+      {Colour::Ground, 201, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "wall " << c.wall << ", " << c.steps << " steps");
+    Groundless();
+    MakeComputer(1, 60);
+    SettingValue[DirtAndBoreShots] = 1;
+    AiBestMiss[1] = 0;
+    const Offset muzzle = BarrelOffset(45, 11.5, 7.5);
+    int wallX = 300;
+    for (; wallX <= 638; ++wallX) {
+      SetFill(1, c.wall);
+      FillRect(wallX, 22, 638, 250);
+      FlightSteps = 1;
+      FlyShell(450, 45, static_cast<int16_t>(TankX[1] + muzzle.dx),
+               static_cast<int16_t>(TankY[1] + muzzle.dy), 8, 2, false, false);
+      if (FlightSteps == c.steps) break;
+      SetFill(1, Colour::Sky);
+      FillRect(wallX, 22, 638, 250);
+    }
+    ASSERT_LE(wallX, 638);
+    int64_t ms = SeedMs;
+    for (;; ms += 10) {
+      backend.nowMs = ms - 1;
+      SeedRandom();
+      if (180 - RandomBelow(AiStep[1]) == 45 && (RandomBelow(100) < 10) == c.lowDraw) break;
+    }
+    backend.nowMs = ms - 1;
+    SeedRandom();
+    DirtShot = BoreShot = false;
+    RobotAim(1, 2, Angle[1], Power[1]);
+    ASSERT_EQ(FlightSteps, c.steps);
+    // It came down at the wall, near the opponent: no fallback.
+    EXPECT_NEAR(AiBestMiss[1], TankX[2] - wallX, 1);
+    EXPECT_EQ(DirtShot, c.dirt);
+    EXPECT_EQ(BoreShot, c.bore);
+    SetFill(1, Colour::Sky);
+    FillRect(1, 22, 638, 337);
+  }
+}
+
 TEST_F(RobotFieldTest, OwnTankCountsAsAMissOf999AndFallsBack) {
-  Groundless();
-  MakeComputer(1, 1);
-  Energy[1] = 10;  // too weak to reach the opponent
-  Angle[1] = 75;
-  Aim(1);
-  EXPECT_EQ(Power[1], 100);
-  EXPECT_EQ(AiBestMiss[1], 999);
-  RandomBelow(1);
-  RandomBelow(100);
-  EXPECT_EQ(Angle[1], 75 + RandomBelow(7) - 3);
-  EXPECT_TRUE(DirtShot);
-  EXPECT_TRUE(BoreShot);
+  for (const int dirtAndBore : {1, 0, 2, -1}) {
+    SCOPED_TRACE(dirtAndBore);
+    Groundless();
+    MakeComputer(1, 1);
+    SettingValue[DirtAndBoreShots] = static_cast<int16_t>(dirtAndBore);
+    DirtShot = BoreShot = false;
+    Energy[1] = 10;  // too weak to reach the opponent
+    Angle[1] = 75;
+    Power[1] = 450;
+    AiBestMiss[1] = 0;
+    Aim(1);
+    EXPECT_EQ(Power[1], 100);
+    EXPECT_EQ(AiBestMiss[1], 999);
+    RandomBelow(1);
+    if (dirtAndBore == 1) RandomBelow(100);
+    EXPECT_EQ(Angle[1], 75 + RandomBelow(7) - 3);
+    // Only 1 lets the fallback choose a bore shot.
+    EXPECT_EQ(DirtShot, dirtAndBore == 1);
+    EXPECT_EQ(BoreShot, dirtAndBore == 1);
+  }
 }
 
 // A shell that leaves through the bottom is left out of the search; when no

@@ -36,10 +36,6 @@ constexpr unsigned MatchSecondsAllowed = 300;
 // its huge levels from these ranges only, so both players stay DavuDedE.
 constexpr std::pair<int, int> ComputerLevels[] = {{1, 8192}, {16385, 24576}};
 
-constexpr uint8_t Enter = 13;
-constexpr uint8_t Esc = 27;
-constexpr uint8_t Space = 32;
-
 int EnvironmentNumber(const char* name, int otherwise) {
   const char* text = std::getenv(name);
   return text != nullptr && *text != '\0' ? std::atoi(text) : otherwise;
@@ -83,7 +79,7 @@ class SoakBackend final : public QuietBackend {
   SoakBackend& operator=(const SoakBackend&) = delete;
 
   void BlockForKey() override {
-    if (BufferedKeys() == 0) PushKey(Destroyed[1] || Destroyed[2] ? Esc : Enter, 0);
+    if (BufferedKeys() == 0) PushKey(Destroyed[1] || Destroyed[2] ? Key::Esc : Key::Enter, 0);
   }
   void Wait(int ms) override {
     nowMs += ms;
@@ -92,12 +88,12 @@ class SoakBackend final : public QuietBackend {
       ++summariesGoneOn;
       turnsAtRoundStart = TurnsPlayed();
     }
-    if (BufferedKeys() == 0) PushKey(Space, 0);
+    if (BufferedKeys() == 0) PushKey(Key::Space, 0);
   }
   int64_t TimeOfDayMs() override {
     nowMs += 1;
     // A human's timed key read: answer at once rather than wait out the timer.
-    if (BufferedKeys() == 0 && !(Destroyed[1] || Destroyed[2])) PushKey(Enter, 0);
+    if (BufferedKeys() == 0 && !(Destroyed[1] || Destroyed[2])) PushKey(Key::Enter, 0);
     return nowMs % (24 * 3600 * 1000);
   }
   void Pace(int64_t) override {

@@ -13,7 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/surface/surface.h"
 
-class TestBackend : public Backend {
+class TestBackend : public MachineBackend {
  public:
   struct Exited {
     int code;

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr uint8_t Up = 72, Down = 80, Left = 75, Right = 77, CtrlLeft = 115, CtrlRight = 116;
+using ScanCode::CtrlLeft, ScanCode::CtrlRight, ScanCode::Down, ScanCode::Left, ScanCode::Right,
+    ScanCode::Up;
 
 int RowY(int row) {
   return 8 * (row + 7);
@@ -385,7 +386,7 @@ TEST_F(TitleScreenTest, EveryOtherKeyBeepsAndEnterDoesNot) {
     } else {
       machine.Type(c.ch);
     }
-    machine.Type(13);
+    machine.Type(Key::Enter);
     ASSERT_EQ(Run(), End::Returned);
     EXPECT_EQ(machine.Beeps(), c.beeps) << int(c.ch) << "/" << int(c.scan);
     EXPECT_EQ(SelectedRow, 1);
@@ -495,13 +496,27 @@ TEST_F(TitleScreenTest, ClipPlayerCreditsAppearOnceDigitalSoundIsOn) {
   EXPECT_GT(CountColour(0, 300, 350, 317, 10), 0);
 }
 
+TEST_F(TitleScreenTest, ClipPlayerCreditsOnlyForDigitalSoundOne) {
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SetRow(13, "Digital sound", -1, 2, static_cast<int16_t>(setting));
+    ASSERT_EQ(Run(), End::WaitingForKey);
+    EXPECT_EQ(TextMismatches(72, 300, ClipPlayerCredit, 10) == 0, setting == 1);
+    EXPECT_EQ(CountColour(0, 300, 350, 317, 10) > 0, setting == 1);
+  }
+}
+
 TEST_F(TitleScreenTest, EnterSetsTheMatchValuesAndKeepsThePlayersOutsideDemoMode) {
-  machine.Type(13);
-  ASSERT_EQ(Run(), End::Returned);
-  EXPECT_EQ(BlastSize, 2);
-  EXPECT_EQ(TurnsLeft, 3);
-  EXPECT_EQ(SettingValue[1], 0);
-  EXPECT_EQ(SettingValue[2], 3);
+  for (const int demo : {0, 2, -1}) {
+    SCOPED_TRACE(demo);
+    SetRow(3, "Demo", -1, 2, static_cast<int16_t>(demo));
+    machine.Type(Key::Enter);
+    ASSERT_EQ(Run(), End::Returned);
+    EXPECT_EQ(BlastSize, 2);
+    EXPECT_EQ(TurnsLeft, 3);
+    EXPECT_EQ(SettingValue[1], 0);
+    EXPECT_EQ(SettingValue[2], 3);
+  }
 }
 
 TEST_F(TitleScreenTest, DemoModeDrawsPlayerLevelsFromTwoToSix) {
@@ -509,7 +524,7 @@ TEST_F(TitleScreenTest, DemoModeDrawsPlayerLevelsFromTwoToSix) {
   std::set<int> levels;
   for (int run = 0; run < 60; ++run) {
     machine.nowMs += 7919;
-    machine.Type(13);
+    machine.Type(Key::Enter);
     ASSERT_EQ(Run(), End::Returned);
     levels.insert(SettingValue[1]);
     levels.insert(SettingValue[2]);
@@ -523,7 +538,7 @@ TEST_F(TitleScreenTest, DemoModeDrawsPlayerLevelsFromTwoToSix) {
 }
 
 TEST_F(TitleScreenTest, EscSwitchesToTextAndEndsWithCodeZero) {
-  machine.Type(27);
+  machine.Type(Key::Esc);
   try {
     TitleScreen();
     FAIL() << "the title screen returned";
@@ -544,7 +559,7 @@ TEST_F(TitleScreenTest, EscEndsTheProgramWithCodeZeroDeathTest) {
   EXPECT_EXIT(
       {
         ExitingBackend exiting;
-        exiting.Type(27);
+        exiting.Type(Key::Esc);
         TitleScreen();
         std::exit(7);
       },

@@ -50,6 +50,21 @@ TEST_F(PromptTest, OffItOnlyEmptiesTheKeyBuffer) {
   EXPECT_EQ(CountColour(151, 340, 488, 348, 6), 0);
 }
 
+TEST_F(PromptTest, OnlyOneShowsThePromptAndWaitsForSpace) {
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    SettingValue[SpacePrompt] = static_cast<int16_t>(setting);
+    backend.events.clear();
+    backend.Type(' ');
+    PressSpacePrompt();
+    EXPECT_EQ(backend.CountOf(TestBackend::Event::Wait) > 0, setting == 1);
+    // A prompt that was not shown left the Space untyped.
+    backend.Wait(0);
+    EXPECT_EQ(BufferedKeys(), setting == 1 ? 0 : 1);
+    while (KeyWaiting()) NextKey();
+  }
+}
+
 // Remembers what the prompt box showed at the first pulse.
 class SnapshotBackend : public TestBackend {
  public:
@@ -89,7 +104,7 @@ TEST_F(PromptTest, ShowsTheBoxUntilSpaceAndThenRepaintsTheBar) {
 
 TEST_F(PromptTest, PulseRunsFourToTenThenThreeAndEscClosesIt) {
   backend.Type("xxxxxxxx");
-  backend.Type(27);
+  backend.Type(Key::Esc);
   PressSpacePrompt();
   // Nine pulses: 4, 5, ... 10, 3, 4.
   EXPECT_EQ(backend.CountOf(TestBackend::Event::Wait), 9);

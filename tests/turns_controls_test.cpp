@@ -161,12 +161,23 @@ TEST_F(ControlsTest, SpecialKeysAllowedAndRefused) {
     uint8_t after;
     int beeps, shots;
   } cases[] = {
-      {'B', 1, 1, true, true, false, 13, 0, 0},    {'b', 1, 1, true, true, false, 13, 0, 0},
-      {'D', 1, 1, true, false, false, 13, 0, 0},   {'d', 1, 1, true, false, false, 13, 0, 0},
-      {'B', 0, 1, false, false, false, 'B', 2, 0}, {'D', 0, 1, false, false, false, 'D', 2, 0},
-      {'Q', 1, 1, false, false, true, 13, 0, 4},   {'q', 1, 1, false, false, true, 13, 0, 4},
-      {'Q', 1, 0, false, false, false, 'Q', 2, 0}, {'x', 1, 1, false, false, false, 'x', 1, 0},
-      {27, 1, 1, false, false, false, 27, 1, 0},   {13, 1, 1, false, false, false, 13, 0, 0},
+      {'B', 1, 1, true, true, false, 13, 0, 0},
+      {'b', 1, 1, true, true, false, 13, 0, 0},
+      {'D', 1, 1, true, false, false, 13, 0, 0},
+      {'d', 1, 1, true, false, false, 13, 0, 0},
+      {'B', 0, 1, false, false, false, 'B', 2, 0},
+      {'D', 0, 1, false, false, false, 'D', 2, 0},
+      {'Q', 1, 1, false, false, true, 13, 0, 4},
+      {'q', 1, 1, false, false, true, 13, 0, 4},
+      {'Q', 1, 0, false, false, false, 'Q', 2, 0},
+      {'x', 1, 1, false, false, false, 'x', 1, 0},
+      // Only 1 allows them; any other value refuses them like 0.
+      {'B', 2, 1, false, false, false, 'B', 2, 0},
+      {'D', -1, 1, false, false, false, 'D', 2, 0},
+      {'Q', 1, 2, false, false, false, 'Q', 2, 0},
+      {'Q', 1, -1, false, false, false, 'Q', 2, 0},
+      {27, 1, 1, false, false, false, 27, 1, 0},
+      {13, 1, 1, false, false, false, 13, 0, 0},
   };
   for (const Case& c : cases) {
     SettingValue[DirtAndBoreShots] = c.dirtAndBore;
@@ -223,12 +234,21 @@ TEST_F(ControlsTest, MovesAndTheirEdges) {
   }
 }
 
-TEST_F(ControlsTest, MovingSwitchedOffBeepsTwice) {
-  SettingValue[TankMoving] = 0;
-  uint8_t key = '.';
-  HandleSpecialKey(key, 1);
-  EXPECT_EQ(TankColumn[1], 10);
-  EXPECT_EQ(backend.Beeps(), 2);
+TEST_F(ControlsTest, MovingSwitchedOffBeepsTwiceAndAnyOtherValueMoves) {
+  for (const int setting : {0, 1, 2, -1}) {
+    SCOPED_TRACE(setting);
+    PlaceTank(1, 10);
+    SettingValue[TankMoving] = static_cast<int16_t>(setting);
+    backend.events.clear();
+    TurnSpent = false;
+    uint8_t key = '.';
+    HandleSpecialKey(key, 1);
+    EXPECT_EQ(TankColumn[1], setting == 0 ? 10 : 12);
+    EXPECT_EQ(TurnSpent, setting != 0);
+    if (setting == 0) {
+      EXPECT_EQ(backend.Beeps(), 2);
+    }
+  }
 }
 
 TEST_F(ControlsTest, AMoveFromEitherReadOutShowsTheTankAtOnce) {

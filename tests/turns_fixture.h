@@ -11,6 +11,7 @@
 #include "battlefield/battlefield.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
+#include "platform/console/console.h"
 #include "platform/surface/font.h"
 #include "platform/surface/surface.h"
 #include "shipped_settings.h"
@@ -31,8 +32,9 @@ inline bool ShowsText(int x, int y, std::string_view text, int colour) {
 
 class TurnsTest : public testing::Test {
  protected:
-  static constexpr uint8_t Right = 77, Left = 75, CtrlRight = 116, CtrlLeft = 115, Up = 72,
-                           Down = 80, Home = 71;
+  static constexpr uint8_t Right = ScanCode::Right, Left = ScanCode::Left,
+                           CtrlRight = ScanCode::CtrlRight, CtrlLeft = ScanCode::CtrlLeft,
+                           Up = ScanCode::Up, Down = ScanCode::Down, Home = ScanCode::Home;
   static constexpr int16_t FieldTop = 300;
 
   void SetUp() override {

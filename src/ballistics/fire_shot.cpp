@@ -2,6 +2,7 @@
 
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "platform/console/console.h"
@@ -11,14 +12,14 @@ namespace {
 
 // The read-out is drawn in whatever colour the turn left set.
 void ShowFinalAim(int p) {
-  SetFill(1, 7);
+  SetFill(1, Colour::Bars);
   FillRect(HudX[p] + 56, 1, HudX[p] + 80, 18);
   TextAt(HudX[p], 1, "Angle: " + IntToText(Angle[p]));
   TextAt(HudX[p], 10, "Power: " + IntToText(Power[p]));
 }
 
 void LayDisc(int16_t x, int16_t y) {
-  SetColour(BoreShot ? 0 : 2);
+  SetColour(BoreShot ? Colour::Sky : Colour::Ground);
   const int16_t r = BlastTimes(10);
   const int16_t discTop = Wrap16(y - r);
   // Collapse scans no higher than HighestGround, so it must see piled dirt.
@@ -31,7 +32,7 @@ void LayDisc(int16_t x, int16_t y) {
 }
 
 void DigCrater(int16_t x, int16_t y) {
-  SetColour(0);
+  SetColour(Colour::Sky);
   const int16_t r = BlastTimes(6);
   DrawDisc(x, y, r);
   CollapseGround(Wrap16(x - r), Wrap16(x + r), Wrap16(y + r));
@@ -45,23 +46,24 @@ void FireShot(int player, int16_t muzzleX, int16_t muzzleY) {
     return;
   }
   ShowFinalAim(player);
-  const FlightEnd shot = FlyShell(Power[player], Angle[player], muzzleX, muzzleY,
-                                  static_cast<int16_t>(TankColor[player] + 8), 1, true, true);
+  const FlightEnd shot =
+      FlyShell(Power[player], Angle[player], muzzleX, muzzleY,
+               static_cast<int16_t>(TankColor[player] + Colour::TrailShift), 1, true, true);
   switch (shot.hitColour) {
-    case 4:
-    case 1: {
+    case Colour::Player1Tank:
+    case Colour::Player2Tank: {
       // A direct hit ends the shot: the trail stays and nothing is dug.
       DestructionBlast(shot.endX, shot.endY);
-      Destroyed[shot.hitColour == 4 ? 1 : 2] = true;
+      Destroyed[shot.hitColour == Colour::Player1Tank ? 1 : 2] = true;
       return;
     }
-    case 5:
+    case Colour::TargetBody:
       HitSkyTarget();
       // The trail covered the hit pixel; the erasing flight must stop on it
       // again even when the target has fallen away meanwhile.
-      WritePixel(shot.endX, shot.endY, 5);
+      WritePixel(shot.endX, shot.endY, Colour::TargetBody);
       break;
-    case 2:
+    case Colour::Ground:
       ImpactBlast(shot.endX, shot.endY);
       break;
     default:
@@ -76,7 +78,7 @@ void FireShot(int player, int16_t muzzleX, int16_t muzzleY) {
   const bool fellOut = erased.endY >= BelowField;
   if (DirtShot && !fellOut)
     LayDisc(erased.endX, erased.endY);
-  else if (erased.hitColour == 2)
+  else if (erased.hitColour == Colour::Ground)
     DigCrater(erased.endX, erased.endY);
   SettleTanks();
 }

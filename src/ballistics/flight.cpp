@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "ballistics/ballistics.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/settings_table.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-// The tone of a speed, wrapped to 16 bits as the machine's integer did. A
-// shell may fall for a long time, so the speed can outgrow any integer type:
+// As the game did: the tone wraps to 16 bits, and a fast fall goes quiet above hearing.
+// A shell may fall for a long time, so the speed can outgrow any integer type:
 // wrap the rounded value as a double before converting.
 int16_t ToneFor(double value) {
   // Two tones a step: below 2^62 the rounding is done in integers, which is
@@ -31,7 +32,8 @@ int16_t ToneFor(double value) {
 }  // namespace
 
 bool IsStopColour(int colour) {
-  return colour == 1 || colour == 2 || colour == 4 || colour == 5;
+  return colour == Colour::Player2Tank || colour == Colour::Ground ||
+         colour == Colour::Player1Tank || colour == Colour::TargetBody;
 }
 
 // Every flight ends: gravity lowers VY by at least 0.96 a step, so after a
@@ -81,7 +83,7 @@ FlightEnd FlyShell(int16_t power, int16_t angle, int16_t startX, int16_t startY,
     end.hitColour = 0;
     if (y > 21) {
       end.hitColour = ReadPixel(end.endX, end.endY);
-      if (trail && end.hitColour != 2) WritePixel(end.endX, end.endY, trailColour);
+      if (trail && end.hitColour != Colour::Ground) WritePixel(end.endX, end.endY, trailColour);
     } else if (trail) {
       // Over the top bar nothing is drawn, yet the step takes its time: a
       // write off the surface is paced like any other and shows nothing.

@@ -2,6 +2,7 @@
 
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/screen.h"
@@ -27,7 +28,7 @@ bool OnSurface(int x, int y) {
 // one; off the surface nothing can stop it, so it ends there like a stop on
 // the frame: no blast, no crater.
 bool EndsLine(const Stop& at) {
-  return at.colour == 2 || at.colour == 7 || !OnSurface(at.x, at.y);
+  return at.colour == Colour::Ground || at.colour == Colour::Bars || !OnSurface(at.x, at.y);
 }
 
 Stop ReadAt(double x, double y) {
@@ -45,10 +46,10 @@ bool FiringPass(const Line& line, int16_t& lastRow, Stop& stop) {
     PlayTone(Wrap16(900 - lastRow));
     stop = ReadAt(x, y);
     lastRow = static_cast<int16_t>(stop.y);
-    if (stop.colour == 0) WritePixel(stop.x, stop.y, 14);
-    if (stop.colour == 4 || stop.colour == 1) {
+    if (stop.colour == Colour::Sky) WritePixel(stop.x, stop.y, Colour::Highlight);
+    if (stop.colour == Colour::Player1Tank || stop.colour == Colour::Player2Tank) {
       DestructionBlast(static_cast<int16_t>(stop.x), static_cast<int16_t>(stop.y));
-      Destroyed[stop.colour == 4 ? 1 : 2] = true;
+      Destroyed[stop.colour == Colour::Player1Tank ? 1 : 2] = true;
       return false;
     }
     if (EndsLine(stop)) return true;
@@ -65,7 +66,7 @@ Stop ErasingPass(const Line& line, int16_t& lastRow) {
   for (;;) {
     const Stop at = ReadAt(x, y);
     lastRow = static_cast<int16_t>(at.y);
-    if (at.colour != 5) WritePixel(at.x, at.y, 0);
+    if (at.colour != Colour::TargetBody) WritePixel(at.x, at.y, Colour::Sky);
     if (EndsLine(at)) return at;
     x += line.dx;
     y += line.dy;
@@ -81,12 +82,14 @@ bool ReturnShot(int16_t& lastRow) {
 
   Stop stop;
   if (!FiringPass(line, lastRow, stop)) return true;
-  if (stop.colour == 2) ImpactBlast(static_cast<int16_t>(stop.x), static_cast<int16_t>(stop.y));
+  if (stop.colour == Colour::Ground)
+    ImpactBlast(static_cast<int16_t>(stop.x), static_cast<int16_t>(stop.y));
 
   const Stop end = ErasingPass(line, lastRow);
   const int16_t r = BlastTimes(6);
-  SetColour(0);
-  if (end.colour == 2) DrawDisc(static_cast<int16_t>(end.x), static_cast<int16_t>(end.y), r);
+  SetColour(Colour::Sky);
+  if (end.colour == Colour::Ground)
+    DrawDisc(static_cast<int16_t>(end.x), static_cast<int16_t>(end.y), r);
   CollapseGround(Wrap16(end.x - r), Wrap16(end.x + r), Wrap16(end.y + r));
   DrawFieldFrame();
   return false;

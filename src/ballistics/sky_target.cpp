@@ -1,5 +1,6 @@
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/screen.h"
@@ -9,16 +10,16 @@
 namespace {
 
 void WipeTarget() {
-  SetFill(1, 0);
-  FillRegion(TargetX, TargetY, 13);
-  SetColour(0);
+  SetFill(1, Colour::Sky);
+  FillRegion(TargetX, TargetY, Colour::TargetRim);
+  SetColour(Colour::Sky);
   DrawCircle(TargetX, TargetY, 15);
 }
 
 // The target drops in 4-row steps until ground lies 16 rows under its
 // centre or it reaches the bottom bar.
 void DropTarget() {
-  while (ReadPixel(TargetX, TargetY + 16) != 2 && TargetY < 339) {
+  while (ReadPixel(TargetX, TargetY + 16) != Colour::Ground && TargetY < 339) {
     PlayTone(Wrap16(200 - TargetY));
     WipeTarget();
     TargetY = Wrap16(TargetY + 4);
@@ -27,27 +28,27 @@ void DropTarget() {
 }
 
 void TargetFalls() {
-  SetColour(13);
+  SetColour(Colour::TargetRim);
   DrawCircle(TargetX, TargetY, 15);
   PlayClip("glass", "4");
   DropTarget();
   DestructionBlast(TargetX, TargetY);
-  SetColour(0);
+  SetColour(Colour::Sky);
   const int16_t radius = BlastTimes(30);
   for (int r = 1; r <= radius; ++r) DrawCircle(TargetX, TargetY, r);
-  SetColour(15);
+  SetColour(Colour::Rim);
   DrawCircle(TargetX, TargetY, 15);
-  SetFill(1, 0);
-  FillRegion(TargetX, TargetY, 15);
-  SetColour(0);
+  SetFill(1, Colour::Sky);
+  FillRegion(TargetX, TargetY, Colour::Rim);
+  SetColour(Colour::Sky);
   DrawCircle(TargetX, TargetY, 15);
   CollapseGround(Wrap16(TargetX - radius), Wrap16(TargetX + radius), Wrap16(TargetY + radius));
 }
 
 void TargetFiresBack() {
-  SetColour(13);
+  SetColour(Colour::TargetRim);
   DrawCircle(TargetX, TargetY, 15);
-  SetColour(8);
+  SetColour(Colour::TargetFace);
   TextAt(TargetX - 11, TargetY - 6, "o o");
   PlayClip("woo", "3");
   // The first shell has no previous row to take its pitch from: it starts

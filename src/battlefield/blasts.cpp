@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "platform/surface/surface.h"
@@ -29,6 +30,7 @@ int16_t BlastTimes(int n) {
   return Wrap16(n * BlastSize);
 }
 
+// As the game did: rings of outlines leave a few specks between them in a crater.
 void DrawDisc(int16_t x, int16_t y, int16_t r) {
   for (int radius = r; radius >= 1; --radius) DrawCircle(x, y, radius);
 }
@@ -37,11 +39,11 @@ void ImpactBlast(int16_t x, int16_t y) {
   const int16_t steps = BlastTimes(2);
   for (int i = 1; i <= steps; ++i) {
     PlayTone(Wrap16(10 * i));
-    SetColour(12);
+    SetColour(Colour::InnerRing);
     DrawCircle(x, y, i);
-    SetColour(14);
+    SetColour(Colour::MiddleRing);
     DrawCircle(x, y, Wrap16(2 * i));
-    SetColour(8);
+    SetColour(Colour::OuterRing);
     DrawCircle(x, y, Wrap16(3 * i));
   }
   if (!DirtShot) DamageTanks(x, y, BlastTimes(6), BlastTimes(7));
@@ -53,12 +55,12 @@ void DestructionBlast(int16_t x, int16_t y) {
   const int16_t steps = BlastTimes(10);
   for (int i = 1; i <= steps; ++i) {
     PlayTone(Wrap16(200 - 5 * i));
-    SetColour(12);
+    SetColour(Colour::InnerRing);
     DrawCircle(x, y, i);
-    SetColour(14);
+    SetColour(Colour::MiddleRing);
     DrawCircle(x, y, Wrap16(2 * i));
     PlayTone(Wrap16(100 - 25 * i));
-    SetColour(8);
+    SetColour(Colour::OuterRing);
     DrawCircle(x, y, Wrap16(3 * i));
   }
   DamageTanks(x, y, BlastTimes(20), BlastTimes(21));

@@ -1,4 +1,5 @@
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/screen.h"
 #include "core/settings_table.h"
@@ -13,14 +14,14 @@ void PackColumn(int x, int baseY) {
   int count = 0;
   int top = baseY;
   for (int y = baseY; y >= HighestGround; --y) {
-    if (ReadPixel(x, y) != 2) continue;
+    if (ReadPixel(x, y) != Colour::Ground) continue;
     ++count;
     top = y;
   }
   if (count == 0) return;
-  SetColour(0);
+  SetColour(Colour::Sky);
   DrawLine(x, top, x, baseY - count + 1);
-  SetColour(2);
+  SetColour(Colour::Ground);
   DrawLine(x, baseY, x, baseY - count);
 }
 
@@ -35,7 +36,7 @@ void CollapseGround(int16_t xFrom, int16_t xTo, int16_t baseY) {
   const int from = xFrom < 1 ? 1 : xFrom;
   const int to = xTo > 639 ? 639 : xTo;
   const int base = baseY > 337 ? 337 : baseY;
-  SetColour(2);
+  SetColour(Colour::Ground);
   DrawLine(1, 337, 638, 337);
   for (int x = from; x <= to; ++x) PackColumn(x, base);
 }

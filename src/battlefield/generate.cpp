@@ -53,12 +53,12 @@ void PlaceSkyTarget() {
 }
 
 void DrawTopBar() {
-  SetFill(1, 7);
+  SetFill(1, Colour::Bars);
   FillRect(0, 0, 639, 20);
   DrawFieldFrame();
   DrawIcon(95, 0, Icon[1]);
   DrawIcon(508, 0, Icon[2]);
-  SetColour(8);
+  SetColour(Colour::Lines);
   DrawLine(0, 20, 639, 20);
   TextAt(5, 1, "Angle: 75");
   TextAt(5, 10, "Power: " + IntToText(450));
@@ -67,9 +67,9 @@ void DrawTopBar() {
 }
 
 void DrawWindBox() {
-  SetFill(1, 8);
+  SetFill(1, Colour::Lines);
   FillRect(265, 3, 370, 16);
-  SetColour(14);
+  SetColour(Colour::Highlight);
   const int maxWind = SettingValue[MaxWind];
   Wind = Wrap16(RandomBelow(Wrap16(2 * maxWind)) - maxWind);
   TextAt(304, 7, IntToText(static_cast<int16_t>(std::abs(Wind))));
@@ -98,7 +98,7 @@ void FindHighestGround() {
 
 void GenerateBattlefield() {
   SeedRandom();
-  SetFill(0, 0);
+  SetFill(0, Colour::Sky);
   FillRect(0, 21, 639, 349);
   ScatterStars();
   ProfileGround();

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/settings_table.h"
 #include "platform/console/console.h"
@@ -17,7 +18,8 @@ constexpr int16_t NoGroundTankY = 327;
 // falling tank comes to, on the floor row.
 int16_t RestingY(int x) {
   for (int y = HighestGround; y <= 337; ++y)
-    if (ReadPixel(x, y) == 2) return std::min(static_cast<int16_t>(y - 5), LowestTankY);
+    if (ReadPixel(x, y) == Colour::Ground)
+      return std::min(static_cast<int16_t>(y - 5), LowestTankY);
   return NoGroundTankY;
 }
 
@@ -30,11 +32,11 @@ void MoveTank(int player, int16_t step) {
   }
   TurnSpent = true;
   LastKey = Key::Enter;
-  SetColour(15);
+  SetColour(Colour::Rim);
   DrawCircle(TankX[player], TankY[player], 10);
-  SetFill(1, 0);
-  FillRegion(TankX[player], TankY[player], 15);
-  SetColour(0);
+  SetFill(1, Colour::Sky);
+  FillRegion(TankX[player], TankY[player], Colour::Rim);
+  SetColour(Colour::Sky);
   DrawCircle(TankX[player], TankY[player], 10);
   CollapseGround(static_cast<int16_t>(TankX[player] - 10), static_cast<int16_t>(TankX[player] + 10),
                  static_cast<int16_t>(TankY[player] + 10));

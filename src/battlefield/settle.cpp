@@ -1,6 +1,7 @@
 #include <string>
 
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/screen.h"
@@ -12,7 +13,7 @@
 namespace {
 
 bool StandsOnGround(int player) {
-  return ReadPixel(TankX[player], TankY[player] + 9) == 2;
+  return ReadPixel(TankX[player], TankY[player] + 9) == Colour::Ground;
 }
 
 // A tank with no ground under it at all comes to rest at the lowest place
@@ -29,8 +30,8 @@ void DropTank(int player) {
 }
 
 void ShowEnergy(int player, int left) {
-  SetFill(1, Energy[player] < 40 ? 14 : 7);
-  SetColour(0);
+  SetFill(1, Energy[player] < 40 ? Colour::Highlight : Colour::Bars);
+  SetColour(Colour::BarText);
   FillRect(left, 4, left + 98, 14);
   TextAt(left + 5, 6, "Status " + IntToText(Energy[player]) + "%");
 }

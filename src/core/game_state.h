@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/colours.h"
+
 using PerPlayer = std::array<int16_t, 3>;
 using PerPlayerFlag = std::array<bool, 3>;
 
 // Per player.
 
 // Body colour of each tank, red and blue. Fixed.
-inline constexpr std::array<int16_t, 3> TankColor{0, 4, 1};
+inline constexpr std::array<int16_t, 3> TankColor{0, Colour::Player1Tank, Colour::Player2Tank};
 // Terrain column under the tank. GenerateBattlefield, MoveTank. Round.
 extern PerPlayer TankColumn;
 // Centre of the tank. GenerateBattlefield, MoveTank. Round.

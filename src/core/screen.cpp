@@ -67,7 +67,7 @@ void DrawBottomBar() {
   FillRect(1, 339, 638, 349);
   SetColour(Colour::Lines);
   DrawLine(1, 338, 639, 338);
-  SetColour(0);
+  SetColour(Colour::BarText);
   TextAt(5, 341, PlayerName(1));
   TextAt(555, 341, PlayerName(2));
   SetColour(Colour::Lines);

@@ -47,32 +47,22 @@ class EventLog {
 // window), at the time a clock gives (the journal's game clock), and writes
 // the last frame as framesDir/final.png when the program ends (none when
 // framesDir is empty), as the headless runner does.
-class LoggingBackend final : public Backend {
+class LoggingBackend final : public ForwardingBackend {
  public:
   LoggingBackend(Backend& inner, EventLog& log, std::function<int64_t()> clock,
                  std::string framesDir = {})
-      : inner_(inner), log_(log), clock_(std::move(clock)), framesDir_(std::move(framesDir)) {}
+      : ForwardingBackend(inner),
+        log_(log),
+        clock_(std::move(clock)),
+        framesDir_(std::move(framesDir)) {}
 
-  bool OpenDisplay() override { return inner_.OpenDisplay(); }
-  void ShowText() override { inner_.ShowText(); }
-  void Look() override { inner_.Look(); }
-  void BlockForKey() override { inner_.BlockForKey(); }
-  bool KeyWaiting() override { return inner_.KeyWaiting(); }
-  uint8_t NextKey() override { return inner_.NextKey(); }
-  void Wait(int ms) override { inner_.Wait(ms); }
-  int64_t TimeOfDayMs() override { return inner_.TimeOfDayMs(); }
-  int64_t PeekClockMs() override { return inner_.PeekClockMs(); }
-  void ReplayClock(int64_t gameMs) override { inner_.ReplayClock(gameMs); }
-  void Pace(int64_t microseconds) override { inner_.Pace(microseconds); }
   void Tone(uint16_t hz) override;
   void ToneOff() override;
   void Run(const std::string& program, const std::vector<std::string>& args) override;
-  void ConsoleClear() override { inner_.ConsoleClear(); }
   void ConsoleLine(std::string_view text) override;
   [[noreturn]] void Exit(int code) override;
 
  private:
-  Backend& inner_;
   EventLog& log_;
   std::function<int64_t()> clock_;
   std::string framesDir_;

@@ -515,4 +515,10 @@ FileMark MarkFile(const std::filesystem::path& dir, const std::string& name) {
   return mark;
 }
 
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 }  // namespace journal

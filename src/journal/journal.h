@@ -164,5 +164,7 @@ bool ValidFileName(std::string_view name);
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, size_t limit);
 // The mark of the file name in dir: its size and hash, or not present.
 FileMark MarkFile(const std::filesystem::path& dir, const std::string& name);
+// Names as a message lists them: "a, b, c".
+std::string Joined(const std::vector<std::string>& names);
 
 }  // namespace journal

@@ -137,7 +137,7 @@ bool FileSource::More(std::string& text) {
 
 RecordingBackend::RecordingBackend(Backend& inner, JournalSink* sink, journal::Header header,
                                    RecordingOptions options)
-    : inner_(inner), sink_(sink), options_(options) {
+    : ForwardingBackend(inner), sink_(sink), options_(options) {
   header.startMs = inner_.PeekClockMs() % journal::DayMs;
   gameMs_ = header.startMs;
   flushedAtMs_ = gameMs_;
@@ -233,7 +233,7 @@ void RecordingBackend::Exit(int code) {
 }
 
 ReplayBackend::ReplayBackend(Backend& inner, JournalSource& source, ReplayOptions options)
-    : inner_(inner), source_(source), options_(std::move(options)) {}
+    : ForwardingBackend(inner), source_(source), options_(std::move(options)) {}
 
 bool ReplayBackend::Start(int& code, std::string& fault) {
   for (;;) {

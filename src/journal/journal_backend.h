@@ -101,7 +101,7 @@ struct RecordingOptions {
   std::string programName = "flarnox";
 };
 
-class RecordingBackend final : public Backend {
+class RecordingBackend final : public ForwardingBackend {
  public:
   // header carries the start state (session::ReadStartState) and the program's
   // version; the clock at the start is taken here. sink may be null: then
@@ -115,20 +115,14 @@ class RecordingBackend final : public Backend {
   void Flush();
 
   bool OpenDisplay() override;
-  void ShowText() override { inner_.ShowText(); }
-  void Look() override { inner_.Look(); }
-  void BlockForKey() override { inner_.BlockForKey(); }
   bool KeyWaiting() override;
   uint8_t NextKey() override;
   void Wait(int ms) override;
   int64_t TimeOfDayMs() override;
   int64_t PeekClockMs() override { return gameMs_ % journal::DayMs; }
-  void Pace(int64_t microseconds) override { inner_.Pace(microseconds); }
-  void Tone(uint16_t hz) override { inner_.Tone(hz); }
-  void ToneOff() override { inner_.ToneOff(); }
+  // The game's clock is the recording's own: a replay's is not passed on.
+  void ReplayClock(int64_t) override {}
   void Run(const std::string& program, const std::vector<std::string>& args) override;
-  void ConsoleClear() override { inner_.ConsoleClear(); }
-  void ConsoleLine(std::string_view text) override { inner_.ConsoleLine(text); }
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -140,7 +134,6 @@ class RecordingBackend final : public Backend {
   // Moves the game's clock to the machine's when it is a step or a second on.
   int64_t Advance(int64_t machineMs);
 
-  Backend& inner_;
   JournalSink* sink_;
   RecordingOptions options_;
   journal::Writer writer_;
@@ -153,7 +146,7 @@ struct ReplayOptions {
   std::string programName = "flarnox";
 };
 
-class ReplayBackend final : public Backend {
+class ReplayBackend final : public ForwardingBackend {
  public:
   ReplayBackend(Backend& inner, JournalSource& source, ReplayOptions options = {});
 
@@ -164,7 +157,6 @@ class ReplayBackend final : public Backend {
   int64_t GameClockMs() const { return gameMs_; }
 
   bool OpenDisplay() override;
-  void ShowText() override { inner_.ShowText(); }
   void Look() override {}
   void BlockForKey() override {}
   bool KeyWaiting() override;
@@ -172,14 +164,8 @@ class ReplayBackend final : public Backend {
   void Wait(int ms) override;
   int64_t TimeOfDayMs() override;
   int64_t PeekClockMs() override { return gameMs_ % journal::DayMs; }
-  void Pace(int64_t microseconds) override { inner_.Pace(microseconds); }
-  void Tone(uint16_t hz) override { inner_.Tone(hz); }
-  void ToneOff() override { inner_.ToneOff(); }
-  void Run(const std::string& program, const std::vector<std::string>& args) override {
-    inner_.Run(program, args);
-  }
-  void ConsoleClear() override { inner_.ConsoleClear(); }
-  void ConsoleLine(std::string_view text) override { inner_.ConsoleLine(text); }
+  // The journal sets the game's clock: it tells the machine, never hears of it.
+  void ReplayClock(int64_t) override {}
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -188,7 +174,6 @@ class ReplayBackend final : public Backend {
   [[noreturn]] void Stop(int code, const std::string& why);
   void Advance(int64_t ms);
 
-  Backend& inner_;
   JournalSource& source_;
   ReplayOptions options_;
   journal::Reader reader_;

@@ -12,6 +12,7 @@
 #include "main/options.h"
 #include "main/replay_control.h"
 #include "net/session.h"
+#include "platform/console/exit_codes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/signals/stop_signals.h"
 #include "session/journal_session.h"
@@ -40,7 +41,7 @@ int EnterDirectory(const std::string& dir) {
   std::filesystem::current_path(dir, error);
   if (!error) return 0;
   std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", dir.c_str(), error.message().c_str());
-  return 73;
+  return OutputRefused;
 }
 
 // The day by the machine's calendar, as a recording's header names it.
@@ -73,11 +74,13 @@ int WatchReplay(SdlBackend& backend, const GameOptions& options) {
   for (;;) {
     try {
       std::filesystem::current_path(gameDir);
+      // Before the journal's start moves the clock: a pass that seeks is flat
+      // out from its first moment.
+      control.BeginPass();
       JournalSession session(backend, WindowJournal(options));
       if (const int fault = EnterDirectory(session.Directory()); fault != 0) return fault;
       ResetProgramState();
       AtTurnStart = AtEachTurnWatched;
-      control.BeginPass();
       InstallBackend(&session.Installed());
       RunFlarnox();
     } catch (const ReplayRestart&) {
@@ -93,12 +96,12 @@ int main(int argc, char** argv) {
   net::NetArguments network;
   if (const std::string fault = net::TakeNetArguments(args, network); !fault.empty()) {
     std::fprintf(stderr, "flarnox: %s\n%s", fault.c_str(), GameUsage().c_str());
-    return UsageExit;
+    return UsageFault;
   }
   const ParsedGameOptions parsed = ParseGameArguments(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "flarnox: %s\n%s", parsed.error.c_str(), GameUsage().c_str());
-    return UsageExit;
+    return UsageFault;
   }
   const GameOptions& options = parsed.options;
   if (options.help || options.version) {
@@ -113,15 +116,10 @@ int main(int argc, char** argv) {
                     PerUserGameDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   if (!choice.error.empty()) {
     std::fprintf(stderr, "flarnox: %s\n", choice.error.c_str());
-    return 73;
+    return OutputRefused;
   }
   if (!choice.dir.empty()) {
-    std::filesystem::current_path(choice.dir, error);
-    if (error) {
-      std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", choice.dir.c_str(),
-                   error.message().c_str());
-      return 73;
-    }
+    if (const int fault = EnterDirectory(choice.dir.string()); fault != 0) return fault;
   }
   // The clip player's command line is the game's own; its loudness goes by
   // the environment.

@@ -58,7 +58,10 @@ int MatchesSeen = 0;
 void AtEachTurn() {
   if (TurnFile != nullptr) RecordTurn();
   if (RoundNumber == 1 && TurnNumber == 1) ++MatchesSeen;
-  if (StopRound != 0 && RoundNumber == StopRound && TurnNumber == StopTurn) Machine->Exit(0);
+  if (StopRound != 0 && RoundNumber == StopRound && TurnNumber == StopTurn) {
+    StopRound = 0;
+    Machine->Exit(0);
+  }
 }
 
 void KeepStopAt(const RunnerOptions& options, HeadlessSetup& setup) {
@@ -67,6 +70,8 @@ void KeepStopAt(const RunnerOptions& options, HeadlessSetup& setup) {
   StopTurn = options.stopTurn;
   setup.atEnd = [then = std::move(setup.atEnd), options] {
     if (then && !then()) return false;
+    // Reached, the stop was taken off.
+    if (StopRound == 0) return true;
     std::fprintf(stderr, "flarnox-headless: %s has no round %d, turn %d\n",
                  options.replayPath.c_str(), options.stopRound, options.stopTurn);
     std::fflush(stdout);
@@ -132,13 +137,13 @@ class GuestScript final : public net::ScriptedKeys {
   GuestScript script(keyboard);
   JournalOptions journal;
   journal.programName = "flarnox-headless";
-  journal.gameDir = options.gameDir;
+  journal.gameDir = options.dir;
   journal.recordPath = options.recordPath;
   journal.replayPath = options.replayPath;
   net::NetSession live(backend, network, journal, guest ? &script : nullptr, true);
   session = &live;
   if (chdir(live.Directory().c_str()) != 0) {
-    Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
+    Refuse(InputMissing, "cannot enter the game directory " + options.dir);
   }
   InstallBackend(&live.Installed());
   CatchStopSignals();
@@ -215,12 +220,12 @@ std::string PlayerText(int player) {
   StartRunner(backend, options);
   JournalOptions journal;
   journal.programName = "flarnox-headless";
-  journal.gameDir = options.gameDir;
+  journal.gameDir = options.dir;
   journal.replayPath = path;
   journal.force = true;
   JournalSession session(backend, journal);
   if (chdir(session.Directory().c_str()) != 0) {
-    Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
+    Refuse(InputMissing, "cannot enter the game directory " + options.dir);
   }
   InstallBackend(&session.Installed());
   CatchStopSignals();
@@ -238,7 +243,7 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) Refuse(UsageFault, parsed.error);
   const RunnerOptions& options = parsed.options;
   if (options.help) {
-    std::fputs(RunnerUsage, stdout);
+    std::fputs(RunnerUsage().c_str(), stdout);
     std::fputs(net::NetUsage, stdout);
     std::fputs("\n", stdout);
     std::fputs(ScriptHelp, stdout);
@@ -264,7 +269,7 @@ int main(int argc, char** argv) {
     if (const std::string fault = SettingsEditFault(edit); !fault.empty())
       Refuse(UsageFault, fault);
   if (!options.settingsEdits.empty()) {
-    const std::string fault = EditGameSettings(options.gameDir, options.settingsEdits);
+    const std::string fault = EditGameSettings(options.dir, options.settingsEdits);
     if (!fault.empty()) Refuse(InputMissing, fault);
   }
   KeepTurnRecord(options, setup);
@@ -278,13 +283,13 @@ int main(int argc, char** argv) {
   StartRunner(backend, options);
   JournalOptions journal;
   journal.programName = "flarnox-headless";
-  journal.gameDir = options.gameDir;
+  journal.gameDir = options.dir;
   journal.recordPath = FromHere(options.recordPath);
   journal.replayPath = FromHere(options.replayPath);
   journal.force = options.force;
   JournalSession session(backend, journal);
   if (chdir(session.Directory().c_str()) != 0) {
-    Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
+    Refuse(InputMissing, "cannot enter the game directory " + options.dir);
   }
   InstallBackend(&session.Installed());
   CatchStopSignals();

@@ -27,25 +27,11 @@ std::string Absolute(std::string_view path) {
       .string();
 }
 
-// Sets the option from its value (empty for an option that takes none) and
-// returns what is wrong with it, or nothing.
-using Apply = std::string (*)(GameOptions&, std::string_view value);
-
-struct OptionRow {
-  std::string_view name;
-  // The value's name in the help; empty for an option without a value.
-  std::string_view value;
-  std::string_view help;
-  Apply apply;
-};
+using OptionRow = ::OptionRow<GameOptions>;
 
 const OptionRow Options[] = {
-    {"--dir", "DIR", "play in DIR (made, and given the default files it lacks)",
-     [](GameOptions& o, std::string_view value) -> std::string {
-       if (value.empty()) return "--dir needs a directory";
-       o.dir = value;
-       return {};
-     }},
+    Listed<GameOptions>(shared_option::Dir,
+                        "play in DIR (made, and given the default files it lacks)"),
     {"--fullscreen", "", "start in fullscreen (Alt+Enter or F11 toggles it)",
      [](GameOptions& o, std::string_view) -> std::string {
        o.fullscreen = true;
@@ -68,20 +54,8 @@ const OptionRow Options[] = {
        o.volumeGiven = true;
        return {};
      }},
-    {"--record", "FILE", "write a replay of the game to FILE",
-     [](GameOptions& o, std::string_view value) -> std::string {
-       if (value.empty()) return "--record needs a file";
-       if (!o.replayPath.empty()) return "--record and --replay do not go together";
-       o.recordPath = Absolute(value);
-       return {};
-     }},
-    {"--replay", "FILE", "play the replay in FILE back (Esc leaves)",
-     [](GameOptions& o, std::string_view value) -> std::string {
-       if (value.empty()) return "--replay needs a file";
-       if (!o.recordPath.empty()) return "--record and --replay do not go together";
-       o.replayPath = Absolute(value);
-       return {};
-     }},
+    Listed<GameOptions>(shared_option::Record, "write a replay of the game to FILE"),
+    Listed<GameOptions>(shared_option::Replay, "play the replay in FILE back (Esc leaves)"),
     {"--speed", "N", "play a replay N times as fast, 1 (its pace) to 1000",
      [](GameOptions& o, std::string_view value) -> std::string {
        const auto speed = WholeNumber(value, 1, 1000);
@@ -90,23 +64,9 @@ const OptionRow Options[] = {
        o.speed = *speed;
        return {};
      }},
-    {"--force", "", "play a replay of other files; --record over a file",
-     [](GameOptions& o, std::string_view) -> std::string {
-       o.force = true;
-       return {};
-     }},
-    {"--log", "FILE", "write the event log (JSON Lines) to FILE",
-     [](GameOptions& o, std::string_view value) -> std::string {
-       if (value.empty()) return "--log needs a file";
-       o.logPath = Absolute(value);
-       return {};
-     }},
-    {"--frames", "DIR", "write the last frame to DIR/final.png",
-     [](GameOptions& o, std::string_view value) -> std::string {
-       if (value.empty()) return "--frames needs a directory";
-       o.framesDir = Absolute(value);
-       return {};
-     }},
+    Listed<GameOptions>(shared_option::Force, "play a replay of other files; --record over a file"),
+    Listed<GameOptions>(shared_option::Log, "write the event log (JSON Lines) to FILE"),
+    Listed<GameOptions>(shared_option::Frames, "write the last frame to DIR/final.png"),
     // The network's options are taken out of the command line before the
     // table reads it (net/session.h): here they are listed, and a form the
     // network's parser did not take is refused.
@@ -132,44 +92,19 @@ const OptionRow Options[] = {
      }},
 };
 
-const OptionRow* Find(std::string_view name) {
-  for (const OptionRow& row : Options) {
-    if (row.name == name) return &row;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 ParsedGameOptions ParseGameArguments(const std::vector<std::string>& args) {
   ParsedGameOptions parsed;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i];
-    std::optional<std::string_view> value;
-    if (const size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
-    const OptionRow* row = Find(name);
-    if (!row) {
-      parsed.error = "unknown option '" + args[i] + "'";
-      return parsed;
-    }
-    if (row->value.empty() && value) {
-      parsed.error = std::string(name) + " takes no value";
-      return parsed;
-    }
-    if (!row->value.empty() && !value) {
-      if (i + 1 == args.size()) {
-        parsed.error = std::string(name) + " needs " + std::string(row->value);
-        return parsed;
-      }
-      value = args[++i];
-    }
-    if (std::string fault = row->apply(parsed.options, value.value_or("")); !fault.empty()) {
-      parsed.error = std::move(fault);
-      return parsed;
-    }
+  GameOptions& o = parsed.options;
+  parsed.error = ParseCommandLine<GameOptions>(args, Options, {"option", ""}, o);
+  if (!parsed.error.empty()) return parsed;
+  if (!o.recordPath.empty() && !o.replayPath.empty()) {
+    parsed.error = "--record and --replay do not go together";
+    return parsed;
+  }
+  for (std::string* path : {&o.recordPath, &o.replayPath, &o.logPath, &o.framesDir}) {
+    if (!path->empty()) *path = Absolute(*path);
   }
   return parsed;
 }
@@ -182,14 +117,7 @@ std::string GameUsage() {
       "it holds flarnox3.dat, otherwise $XDG_DATA_HOME/flarnox (by default\n"
       "~/.local/share/flarnox), which the first start makes from the installed\n"
       "default files.\n\n";
-  constexpr size_t HelpColumn = 22;
-  for (const OptionRow& row : Options) {
-    std::string left = "  " + std::string(row.name);
-    if (!row.value.empty()) left += " " + std::string(row.value);
-    left.resize(std::max(left.size() + 1, HelpColumn), ' ');
-    text += left + std::string(row.help);
-    text += "\n";
-  }
+  text += OptionHelp<GameOptions>(Options, 22);
   text +=
       "\nExit status: 0 when the game is left from the title screen or no window can\n"
       "be opened; 64 for a malformed command line; 73 when the game directory cannot\n"

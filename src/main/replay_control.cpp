@@ -11,9 +11,9 @@ constexpr double SlowestRate = 0.25;
 constexpr double FastestRate = 16;
 
 std::string RateText(double rate) {
-  if (rate == 0.25) return "\u00d7\u00bc";
-  if (rate == 0.5) return "\u00d7\u00bd";
-  return "\u00d7" + std::to_string(static_cast<int>(rate));
+  if (rate == 0.25) return "x1/4";
+  if (rate == 0.5) return "x1/2";
+  return "x" + std::to_string(static_cast<int>(rate));
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void ReplayControl::ReplayKey(uint8_t ch, uint8_t scan) {
   } else if (ch == 0 && scan == ScanCode::PgDn) {
     SeekAhead(Seek::NextRound);
   } else if (ch == 0 && scan == ScanCode::PgUp && at_ >= 0) {
-    // The round's own start, then the start of the round before it.
+    // The start of the round before this one; in the first round, its start.
     const int16_t round = known_[at_].round;
     int first = at_;
     while (first > 0 && known_[first - 1].round == round) --first;

@@ -4,8 +4,8 @@
 
 #include "core/game_state.h"
 #include "journal/journal.h"
-#include "platform/surface/surface.h"
 #include "platform/files/whole_file.h"
+#include "platform/surface/surface.h"
 
 namespace {
 

@@ -121,7 +121,7 @@ void GuestLink::SendPass() {
 
 GuestBackend::GuestBackend(Backend& game, Backend& machine, GuestLink& link, ScriptedKeys* keys,
                            bool watcher)
-    : game_(game),
+    : ForwardingBackend(game),
       machine_(machine),
       link_(link),
       keys_(keys),
@@ -148,8 +148,8 @@ void GuestBackend::Answer(int waitMs) {
 
 void GuestBackend::SendBuffered() {
   while (BufferedKeys() > 0) {
-    const uint8_t ch = Backend::NextKey();
-    const uint8_t scan = ch == 0 ? Backend::NextKey() : 0;
+    const uint8_t ch = KeyBufferNext();
+    const uint8_t scan = ch == 0 ? KeyBufferNext() : 0;
     if (watcher_) continue;
     link_.SendKey(ch, scan);
     ++sent_;
@@ -182,26 +182,26 @@ void GuestBackend::Taken(uint8_t key) {
 bool GuestBackend::KeyWaiting() {
   owner_.Update();
   SendTyped();
-  return game_.KeyWaiting();
+  return inner_.KeyWaiting();
 }
 
 uint8_t GuestBackend::NextKey() {
   owner_.Update();
   SendTyped();
   if (Asked()) Answer(-1);
-  const uint8_t key = game_.NextKey();
+  const uint8_t key = inner_.NextKey();
   Taken(key);
   return key;
 }
 
 void GuestBackend::Wait(int ms) {
   if (Asked()) Answer(ms);
-  game_.Wait(ms);
+  inner_.Wait(ms);
   SendTyped();
 }
 
 void GuestBackend::Pace(int64_t microseconds) {
-  game_.Pace(microseconds);
+  inner_.Pace(microseconds);
   const int64_t now = WallMicros();
   if (now - lastServiceUs_ < ServiceEveryUs) return;
   lastServiceUs_ = now;
@@ -220,7 +220,7 @@ void GuestBackend::Exit(int code) {
     machine_.Exit(code);
     std::exit(code);
   }
-  game_.Exit(code);
+  inner_.Exit(code);
   // Backends end the program in Exit; this only tells the compiler.
   std::exit(code);
 }

@@ -71,7 +71,7 @@ class GuestLink final : public JournalSource {
   std::string goneWhy_;
 };
 
-class GuestBackend final : public Backend {
+class GuestBackend final : public ForwardingBackend {
  public:
   // game: the replay of the host's journal; machine: the display and speaker
   // under it, which also ends the program when the host is gone; keys: a
@@ -82,27 +82,14 @@ class GuestBackend final : public Backend {
   // Sends the keys typed at the machine's keyboard.
   void SendTyped();
 
-  bool OpenDisplay() override { return game_.OpenDisplay(); }
   void ShowText() override {
     textShown_ = true;
-    game_.ShowText();
+    inner_.ShowText();
   }
-  void Look() override { game_.Look(); }
-  void BlockForKey() override { game_.BlockForKey(); }
   bool KeyWaiting() override;
   uint8_t NextKey() override;
   void Wait(int ms) override;
-  int64_t TimeOfDayMs() override { return game_.TimeOfDayMs(); }
-  int64_t PeekClockMs() override { return game_.PeekClockMs(); }
-  void ReplayClock(int64_t gameMs) override { game_.ReplayClock(gameMs); }
   void Pace(int64_t microseconds) override;
-  void Tone(uint16_t hz) override { game_.Tone(hz); }
-  void ToneOff() override { game_.ToneOff(); }
-  void Run(const std::string& program, const std::vector<std::string>& args) override {
-    game_.Run(program, args);
-  }
-  void ConsoleClear() override { game_.ConsoleClear(); }
-  void ConsoleLine(std::string_view text) override { game_.ConsoleLine(text); }
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -113,7 +100,6 @@ class GuestBackend final : public Backend {
   void SendBuffered();
   void Taken(uint8_t key);
 
-  Backend& game_;
   Backend& machine_;
   GuestLink& link_;
   ScriptedKeys* keys_;

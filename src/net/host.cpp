@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/game_state.h"
+#include "journal/journal.h"
 #include "platform/console/console.h"
 #include "platform/pacing/pacing.h"
 
@@ -18,12 +19,6 @@ constexpr size_t MostPeers = 16;
 constexpr int64_t FlushEveryUs = 20'000;
 constexpr int64_t ServiceEveryUs = 1'000;
 constexpr int PollMs = 5;
-
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
 
 // The names of the files that differ between the two lists, either way.
 std::vector<std::string> OtherFiles(const std::vector<journal::FileMark>& here,
@@ -57,7 +52,7 @@ std::unique_ptr<HostBackend> HostBackend::Open(Backend& machine, HostSetup setup
 }
 
 HostBackend::HostBackend(Backend& machine, HostSetup setup, std::unique_ptr<Endpoint> endpoint)
-    : machine_(machine), setup_(std::move(setup)), endpoint_(std::move(endpoint)) {
+    : ForwardingBackend(machine), setup_(std::move(setup)), endpoint_(std::move(endpoint)) {
   SetKeyRoute(this);
 }
 
@@ -166,7 +161,7 @@ void HostBackend::Greet(uint32_t peer, const Hello& hello) {
   } else if (!SameJoinCode(hello.code, setup_.code)) {
     refusal = "wrong join code";
   } else if (!others.empty()) {
-    refusal = "other picture or clip files: " + Joined(others);
+    refusal = "other picture or clip files: " + journal::Joined(others);
   } else if (hello.role == Role::Player && guest_ != 0) {
     refusal = "player 2 has joined already";
   }
@@ -280,7 +275,7 @@ void HostBackend::WaitForFirstGuest() {
 }
 
 void HostBackend::Look() {
-  machine_.Look();
+  inner_.Look();
   ServiceNow();
 }
 
@@ -299,7 +294,7 @@ bool HostBackend::KeyWaiting() {
       BufferKey(Key::Esc, 0);
     }
   }
-  return Backend::KeyWaiting();
+  return KeyBufferWaiting();
 }
 
 uint8_t HostBackend::NextKey() {
@@ -307,7 +302,7 @@ uint8_t HostBackend::NextKey() {
   if (setup_.scripted && !everJoined_) WaitForFirstGuest();
   ApplyKeys();
   if (setup_.scripted && GuestTurn() && BufferedKeys() == 0) WaitForAnswer();
-  return Backend::NextKey();
+  return KeyBufferNext();
 }
 
 void HostBackend::BlockForKey() {
@@ -321,13 +316,13 @@ void HostBackend::BlockForKey() {
     }
     if (setup_.scripted) {
       if (owner_.Owner() == Side::Host) {
-        machine_.BlockForKey();
+        inner_.BlockForKey();
         continue;
       }
       WaitForAnswer();
       continue;
     }
-    machine_.Look();
+    inner_.Look();
     Service(PollMs);
     if (WallMicros() - lastFlushUs_ >= FlushEveryUs) FlushJournal();
   }
@@ -336,26 +331,26 @@ void HostBackend::BlockForKey() {
 void HostBackend::Wait(int ms) {
   escArmed_ = true;
   if (setup_.scripted && GuestTurn() && BufferedKeys() == 0) WaitForAnswer();
-  machine_.Wait(ms);
+  inner_.Wait(ms);
   ServiceNow();
 }
 
 int64_t HostBackend::TimeOfDayMs() {
   escArmed_ = true;
   ServiceNow();
-  return machine_.TimeOfDayMs();
+  return inner_.TimeOfDayMs();
 }
 
 void HostBackend::Pace(int64_t microseconds) {
   escArmed_ = true;
-  machine_.Pace(microseconds);
+  inner_.Pace(microseconds);
   ServiceNow();
 }
 
 void HostBackend::Run(const std::string& program, const std::vector<std::string>& args) {
   escArmed_ = true;
   FlushJournal();
-  machine_.Run(program, args);
+  inner_.Run(program, args);
 }
 
 void HostBackend::Exit(int code) {
@@ -377,7 +372,7 @@ void HostBackend::Exit(int code) {
     ignored.clear();
     if (!endpoint_->AnyConnected()) break;
   }
-  machine_.Exit(code);
+  inner_.Exit(code);
   // Backends end the program in Exit; this only tells the compiler.
   std::exit(code);
 }

@@ -37,7 +37,7 @@ struct HostSetup {
   bool scripted = false;
 };
 
-class HostBackend final : public Backend, public KeyRoute, public JournalSink {
+class HostBackend final : public ForwardingBackend, public KeyRoute, public JournalSink {
  public:
   // Listens; empty, with the reason, when it cannot.
   static std::unique_ptr<HostBackend> Open(Backend& machine, HostSetup setup, std::string& fault);
@@ -50,22 +50,14 @@ class HostBackend final : public Backend, public KeyRoute, public JournalSink {
   // The host's keyboard counts now.
   bool HostKeysCount() const { return owner_.Owner() == Side::Host; }
 
-  bool OpenDisplay() override { return machine_.OpenDisplay(); }
-  void ShowText() override { machine_.ShowText(); }
   void Look() override;
   void BlockForKey() override;
   bool KeyWaiting() override;
   uint8_t NextKey() override;
   void Wait(int ms) override;
   int64_t TimeOfDayMs() override;
-  int64_t PeekClockMs() override { return machine_.PeekClockMs(); }
-  void ReplayClock(int64_t gameMs) override { machine_.ReplayClock(gameMs); }
   void Pace(int64_t microseconds) override;
-  void Tone(uint16_t hz) override { machine_.Tone(hz); }
-  void ToneOff() override { machine_.ToneOff(); }
   void Run(const std::string& program, const std::vector<std::string>& args) override;
-  void ConsoleClear() override { machine_.ConsoleClear(); }
-  void ConsoleLine(std::string_view text) override { machine_.ConsoleLine(text); }
   [[noreturn]] void Exit(int code) override;
 
   void Route(uint8_t ch, uint8_t scan) override;
@@ -101,7 +93,6 @@ class HostBackend final : public Backend, public KeyRoute, public JournalSink {
   void WaitForFirstGuest();
   void Say(const std::string& line) const;
 
-  Backend& machine_;
   HostSetup setup_;
   std::unique_ptr<Endpoint> endpoint_;
   RecordingBackend* recorder_ = nullptr;

@@ -5,12 +5,12 @@
 
 #include "journal/journal.h"
 #include "session/start_state.h"
+#include "platform/console/exit_codes.h"
 
 namespace net {
 
 namespace {
 
-constexpr int UsageFault = 64;
 // The journal goes out this often while the game runs, so that a watcher's
 // picture keeps up; when the game waits for a peer it goes out at once.
 constexpr int64_t LiveFlushMs = 50;

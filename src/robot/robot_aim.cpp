@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "ballistics/ballistics.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/screen.h"
@@ -39,7 +40,7 @@ int16_t CorrectedPower(int player, int power) {
 }  // namespace
 
 void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
-  ShowName(player, 15);
+  ShowName(player, Colour::Rim);
   power = CorrectedPower(player, power);
 
   LastKey = NoKeyYet;
@@ -83,9 +84,10 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
     a -= AiStep[player];
   } while (a >= 1);
 
+  // As the game did: the step count wraps at 16 bits, so a long search may count as short.
   if (SettingValue[DirtAndBoreShots] == 1) {
     if (RandomBelow(100) < 10 && best.steps > 200) DirtShot = true;
-    if (best.hitColour == 2 && best.steps <= 200) {
+    if (best.hitColour == Colour::Ground && best.steps <= 200) {
       DirtShot = true;
       BoreShot = true;
     }
@@ -108,6 +110,6 @@ void RobotAim(int player, int opponent, int16_t& angle, int16_t& power) {
   // No trial met anything: nothing to correct the next search by.
   if (AiBestMiss[player] == SearchRunning) AiBestMiss[player] = 0;
 
-  ShowName(player, 8);
+  ShowName(player, Colour::Lines);
   DrawBottomBar();
 }

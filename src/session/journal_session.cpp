@@ -10,12 +10,11 @@
 #include <system_error>
 
 #include "core/game_file.h"
+#include "platform/console/exit_codes.h"
 #include "session/start_state.h"
 
 namespace {
 
-constexpr int InputMissing = 66;
-constexpr int OutputRefused = 73;
 
 // The private directory of a replay goes when the program ends, however it ends.
 std::string privateDirectory;
@@ -83,12 +82,6 @@ std::string GameFileAt(const std::string& path, const std::string& gameDir) {
   return own ? name : std::string();
 }
 
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
 }  // namespace
 
 JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
@@ -124,7 +117,7 @@ JournalSession::JournalSession(Backend& machine, const JournalOptions& options)
     here.program = journal::ProgramVersion();
     const auto differences = session::Differences(player_->header(), here);
     if (!differences.empty() && !options_.force) {
-      Refuse(FilesDiffer, name + ": recorded with other files: " + Joined(differences) +
+      Refuse(FilesDiffer, name + ": recorded with other files: " + journal::Joined(differences) +
                               " (--force plays it anyway)");
     }
     std::string fault2;

@@ -37,8 +37,9 @@ struct JournalOptions {
 class JournalSession {
  public:
   // Ends the program with one line on standard error and the code of
-  // journal_backend.h (or 66/73 for a journal that cannot be read or made)
-  // when the journal cannot be had or its files differ.
+  // journal_backend.h (or InputMissing or OutputRefused of exit_codes.h for a
+  // journal that cannot be read or made) when the journal cannot be had or its
+  // files differ.
   JournalSession(Backend& machine, const JournalOptions& options);
   JournalSession(const JournalSession&) = delete;
   JournalSession& operator=(const JournalSession&) = delete;

@@ -13,6 +13,7 @@ int RowY(int row) {
 }
 
 // A 16-bit sum, as the game's: the range -32768..-32767 counts as on/off too.
+// As the game did: the sum is 16 bits, so the range -32768 to -32767 is on/off.
 bool IsOnOffRow(int row) {
   return Wrap16(SettingMin[row] + SettingMax[row]) == 1;
 }

@@ -52,6 +52,7 @@ void ShowClipPlayerCredits() {
   TextCentredOn192(310, ClipPlayerName);
 }
 
+// As the game did: from x = 192 the bar wipes the colon of a 19-character label.
 void FillValueField(int row, int colour) {
   SetFill(1, colour);
   FillRect(192, 8 * (row + 7), 232, 8 * (row + 8) - 1);
@@ -150,6 +151,7 @@ void TitleScreen() {
   DiscardWaitingKeys();
   uint8_t key = 0;
   do {
+    // As the game did: turned off, the credits stay until the list is repainted.
     if (SettingValue[DigitalSound] == 1) ShowClipPlayerCredits();
     FillValueField(SelectedRow, 4);
     ShowSettingValue(SelectedRow, 14);

@@ -74,8 +74,8 @@ void EditAngle(int player) {
   const int x = HudX[player];
   Offset pointer;
   do {
-    SetColour(15);
-    SetFill(1, 7);
+    SetColour(Colour::Rim);
+    SetFill(1, Colour::Bars);
     FillRect(x + 50, 0, x + 86, 8);
     TextAt(x, 1, AngleText(player));
     pointer = BarrelOffset(Angle[player], 9, 7);
@@ -95,15 +95,15 @@ void EditAngle(int player) {
   } while (LastKey != Key::Enter && LastKey != Key::Esc && LastKey != ScanCode::Down);
 
   DrawPointer(player, pointer);
-  SetColour(8);
+  SetColour(Colour::Lines);
   TextAt(x, 1, AngleText(player));
 }
 
 void EditPower(int player, bool displayOnly) {
   const int x = HudX[player];
   do {
-    SetColour(15);
-    SetFill(1, 7);
+    SetColour(Colour::Rim);
+    SetFill(1, Colour::Bars);
     FillRect(x + 45, 10, x + 86, 18);
     // As the game did: the bounds are kept at the top of the next pass, so the
     // beep for a step too far comes one pass late.
@@ -128,6 +128,6 @@ void EditPower(int player, bool displayOnly) {
     // As the game did: "H" (72) ends the power like Up.
   } while (LastKey != Key::Enter && LastKey != Key::Esc && LastKey != ScanCode::Up);
 
-  SetColour(8);
+  SetColour(Colour::Lines);
   TextAt(x, 10, PowerText(player));
 }

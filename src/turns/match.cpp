@@ -1,5 +1,6 @@
 #include "ballistics/ballistics.h"
 #include "battlefield/battlefield.h"
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/pictures.h"
@@ -36,7 +37,7 @@ void StartRound() {
 void WarnLowEnergy(int player) {
   if (Energy[player] < 20) {
     ShowMessageBox(player);
-    SetColour(14);
+    SetColour(Colour::Highlight);
     TextAt(275, 167, "is Low on Energy!");
     LastKey = NextKey();
     DrawImage(220, 150, BoxSave);
@@ -69,7 +70,7 @@ bool HumanTurn(int player) {
 
 // Shots may have chipped the field's side edges and the sky target.
 void RedrawFrameAndTarget() {
-  SetColour(7);
+  SetColour(Colour::Bars);
   DrawLine(0, 20, 0, 349);
   DrawLine(639, 20, 639, 349);
   if (TargetHits > 0) DrawSkyTarget();
@@ -81,6 +82,7 @@ bool TankDestroyed() {
 
 // False when Esc ended the match.
 bool TakeTurn(int player) {
+  // As the game did: a round already won still shows the next player's prompt.
   PressSpacePrompt();
   if (TankDestroyed()) return true;
 

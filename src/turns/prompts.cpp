@@ -15,6 +15,7 @@ void PressSpacePrompt() {
     WaitMs(125);
     if (KeyWaiting()) {
       const uint8_t key = NextKey();
+      // As the game did: Esc only closes the prompt; in a read-out it ends the match.
       if (key == Key::Esc || key == Key::Space) break;
     }
   }

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/colours.h"
 #include "core/game_state.h"
 #include "core/helpers.h"
 #include "core/screen.h"
@@ -27,22 +28,23 @@ void ShowPlayerColumn(int player, int firstX, int x) {
 
 void ShowRoundSummary() {
   DrawBottomBar();
-  SetFill(1, 8);
+  SetFill(1, Colour::Lines);
   FillRect(100, 75, 540, 270);
-  SetFill(1, 7);
+  SetFill(1, Colour::Bars);
   FillRect(110, 85, 530, 260);
   DrawImage(120, 95, WinPicture[1]);
   DrawImage(330, 95, WinPicture[2]);
 
   TurnsLeft = static_cast<int16_t>(TurnsLeft - 1);
-  SetColour(8);
+  SetColour(Colour::Lines);
   TextAt(268, 220, "Turns Left: " + IntToText(TurnsLeft));
-  SetColour(0);
+  SetColour(Colour::BarText);
   ShowPlayerColumn(1, 127, 112);
   ShowPlayerColumn(2, 396, 382);
 
-  SetColour(15);
+  SetColour(Colour::Rim);
   // Keys typed during the round are no answer to this prompt.
+  // As the game did: the last stays in LastKey and counts if demo mode goes on.
   while (KeyWaiting()) LastKey = NextKey();
   if (TurnsLeft > 0) {
     TextAt(280, 248, "Press a Key");

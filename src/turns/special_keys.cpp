@@ -55,6 +55,6 @@ void HandleSpecialKey(uint8_t& key, int player) {
     default:
       break;
   }
-  // A refused action has beeped once already; this makes its double beep.
+  // As the game did: a refused action beeps here a second time.
   if (key != Key::Enter) ErrorBeep();
 }

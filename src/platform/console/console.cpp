@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console/backend.h"
+#include "platform/console/exit_codes.h"
 #include "platform/pacing/pace_costs.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TimePasses() {
 
 void QuietBackend::BlockForKey() {
   std::fputs("flarnox: the game waits for a key but no keyboard is installed\n", stderr);
-  std::exit(98);
+  std::exit(NoKeyboard);
 }
 
 void QuietBackend::ConsoleLine(std::string_view text) {
@@ -107,13 +108,13 @@ int BufferedKeys() {
   return keyCount + (scanPending ? 1 : 0);
 }
 
-bool Backend::KeyWaiting() {
+bool Backend::KeyBufferWaiting() {
   if (scanPending) return true;
   Look();
   return keyCount > 0;
 }
 
-uint8_t Backend::NextKey() {
+uint8_t Backend::KeyBufferNext() {
   if (scanPending) {
     scanPending = false;
     return pendingScan;

@@ -43,7 +43,7 @@ struct HeadlessSetup {
   bool quietConsole = false;
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public MachineBackend {
  public:
   // The code the runner ends with when the game waits for the keyboard after
   // the script is used up, or when a limit stops the run.

@@ -7,21 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line/command_line.h"
 #include "platform/console/backend_only.h"
+#include "platform/console/exit_codes.h"
 
-struct RunnerOptions {
-  std::string gameDir = ".";
+// The shared options' dir defaults to the current directory.
+struct RunnerOptions : SharedOptions {
+  RunnerOptions() { dir = "."; }
   // The script itself, or @FILE to read it from FILE.
   std::string keys;
-  std::string framesDir;
-  std::string logPath;
   int64_t startMs = 12 * 3600 * 1000;
   // Limits of a run: virtual time, and the game's drawing work.
   int64_t maxMs = 10 * 60 * 1000;
   int64_t maxWorkMs = 60 * 60 * 1000;
-  // A journal written of the run, or played instead of a script.
-  std::string recordPath;
-  std::string replayPath;
   // The turn record: a line at each turn's start and one at the end.
   std::string turnsPath;
   // ROW=VALUE changes made to the game directory's settings file first.
@@ -31,7 +29,6 @@ struct RunnerOptions {
   int stopTurn = 0;
   // --info JOURNAL: what the journal holds, instead of a run.
   std::string infoPath;
-  bool force = false;
   bool help = false;
 };
 
@@ -48,9 +45,5 @@ bool ParseStopAt(std::string_view text, int& round, int& turn);
 // HH:MM:SS as milliseconds since midnight.
 std::optional<int64_t> ParseClock(std::string_view text);
 
-// Exit codes of the runner itself, apart from the game's.
-inline constexpr int UsageFault = 64;
-inline constexpr int InputMissing = 66;
-inline constexpr int OutputRefused = 73;
-
-extern const char RunnerUsage[];
+// The --help text, made from the table.
+std::string RunnerUsage();

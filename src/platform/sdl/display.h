@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/console/backend_only.h"
 #include "platform/sdl/resources.h"
@@ -16,7 +18,7 @@ class SdlDisplay {
   // Nothing when no window can be made, SDL_GetError telling why (SDL's
   // video must be initialised).
   static std::unique_ptr<SdlDisplay> Create(int scale, bool fullscreen);
-  SdlDisplay(WindowHandle window, RendererHandle renderer, TextureHandle texture);
+  explicit SdlDisplay(WindowHandle window);
 
   void Show();
   void Hide();
@@ -26,15 +28,34 @@ class SdlDisplay {
   // The window was uncovered or resized: the next present must draw.
   void Invalidate() { stale_ = true; }
   bool Stale() const { return stale_; }
-  // True when the surface or its palette differ from what the window shows.
-  bool Differs(const Surface& surface) const;
-  void Present(const Surface& surface);
+  // Shows the rows the surface marks as changed that differ from what the
+  // window shows, or the whole picture after a resize or a change of palette,
+  // and takes the marks. False when nothing differed.
+  bool Present(Surface& surface);
 
  private:
+  // Where the 4:3 picture lies in a window of this size, and which surface
+  // column and row each of its pixels shows.
+  void Place(int width, int height);
+  // Paints the letterbox bars around the picture black.
+  void ClearBars(SDL_Surface* target) const;
+  // Scales surface row y into the window rows that show it.
+  void DrawRow(SDL_Surface* target, const Surface& surface, int y);
+
   WindowHandle window_;
-  RendererHandle renderer_;
-  TextureHandle texture_;
   std::unique_ptr<decltype(Surface::pixel)> shownPixels_;
   std::array<Rgb, 16> shownPalette_{};
+  std::array<uint32_t, 16> argb_{};
+  SDL_Surface* placedOn_ = nullptr;
+  int placedWidth_ = 0;
+  int placedHeight_ = 0;
+  SDL_Rect picture_{};
+  // Per picture column, the surface column it shows.
+  std::vector<int> sourceColumn_;
+  // Per surface row, the first picture row that shows it; the last entry is
+  // the picture's height.
+  std::array<int, ScreenHeight + 1> firstRow_{};
+  std::vector<uint32_t> scaledRow_;
+  std::vector<SDL_Rect> changed_;
   bool stale_ = true;
 };

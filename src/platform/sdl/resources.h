@@ -9,10 +9,6 @@
 
 struct SdlDestroyer {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
 using WindowHandle = std::unique_ptr<SDL_Window, SdlDestroyer>;
-using RendererHandle = std::unique_ptr<SDL_Renderer, SdlDestroyer>;
-using TextureHandle = std::unique_ptr<SDL_Texture, SdlDestroyer>;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console/exit_codes.h"
 #include "platform/pacing/clock.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/launch.h"
@@ -105,6 +107,19 @@ bool ShowsBlack(const Surface& surface) {
   return true;
 }
 
+// Sleeps for the microseconds to a deadline on the monotonic clock, to the
+// microsecond: whole milliseconds would come up to a millisecond late, and
+// frames at uneven times.
+void SleepMicros(int64_t microseconds) {
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const int64_t nanos = deadline.tv_nsec + microseconds * 1000;
+  deadline.tv_sec += static_cast<time_t>(nanos / 1'000'000'000);
+  deadline.tv_nsec = static_cast<long>(nanos % 1'000'000'000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
 // With FLARNOX_TRACE_FRAMES set, every present goes to stderr with the wall
 // clock's time, and "(black)" after a frame that shows nothing, so a script
 // can time the start-up and the answer to a key.
@@ -156,7 +171,7 @@ void SdlBackend::Look() {
 void SdlBackend::BlockForKey() {
   if (!display_) {
     std::fputs("flarnox: the game waits for a key but no window is open\n", stderr);
-    Exit(98);
+    Exit(NoKeyboard);
   }
   idle_.Reset();
   PumpEvents();
@@ -203,7 +218,7 @@ void SdlBackend::SetStatus(const std::string& status) {
 void SdlBackend::HoldWhilePaused() {
   if (!replayPaused_ || replayFlatOut_) return;
   PresentChanges(true);
-  while (replayPaused_) {
+  while (replayPaused_ && !replayFlatOut_) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, KeyWaitTimeoutMs)) Handle(event);
     PumpEvents();
@@ -252,9 +267,9 @@ void SdlBackend::ReplayClock(int64_t gameMs) {
   for (;;) {
     PumpEvents();
     PresentChanges(false);
-    const int64_t ahead = dueUs - WallMicros();
-    if (ahead <= 0) return;
-    SDL_Delay(static_cast<Uint32>((std::min(ahead, LongestSleepUs) + 999) / 1000));
+    const int64_t now = WallMicros();
+    if (dueUs <= now) return;
+    SleepMicros(std::min(dueUs - now, NextLookUs(now)));
   }
 }
 
@@ -364,8 +379,7 @@ void SdlBackend::PresentChanges(bool urgent) {
   if (!mayDiffer) return;
   lastCompareUs_ = now;
   drawn_ = false;
-  if (!display_->Differs(Screen)) return;
-  display_->Present(Screen);
+  if (!display_->Present(Screen)) return;
   lastPresentUs_ = now;
   TraceFrame(Screen);
 }
@@ -405,10 +419,19 @@ void SdlBackend::SleepUntilCaughtUp() {
   for (;;) {
     PumpEvents();
     PresentChanges(false);
-    const int64_t ahead = pacer_.AheadOf(WallMicros());
+    const int64_t now = WallMicros();
+    const int64_t ahead = pacer_.AheadOf(now);
     if (ahead <= 0) return;
-    SDL_Delay(static_cast<Uint32>((std::min(ahead, LongestSleepUs) + 999) / 1000));
+    SleepMicros(std::min(ahead, NextLookUs(now)));
   }
+}
+
+int64_t SdlBackend::NextLookUs(int64_t now) const {
+  const int64_t presentDue = lastPresentUs_ + PresentIntervalUs - now;
+  // Drawing waits to be shown: wake when its frame is due, so that frames
+  // come at a steady pace.
+  if (drawn_ && presentDue > 0) return std::min(presentDue, LongestSleepUs);
+  return LongestSleepUs;
 }
 
 void SdlBackend::Shutdown() {

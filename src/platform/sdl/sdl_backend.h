@@ -33,7 +33,7 @@ class ReplayKeys {
   virtual void ReplayKey(uint8_t ch, uint8_t scan) = 0;
 };
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public MachineBackend {
  public:
   explicit SdlBackend(SdlSettings settings = {})
       : settings_(std::move(settings)), speaker_(settings_.volume) {}
@@ -84,6 +84,8 @@ class SdlBackend final : public Backend {
   void Sound(uint16_t hz);
   void DrawingDone();
   void SleepUntilCaughtUp();
+  // How long a sleep may last before events are pumped or a frame is due.
+  int64_t NextLookUs(int64_t now) const;
   void Shutdown();
   std::string ProgramPath(const std::string& program) const;
 

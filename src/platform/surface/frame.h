@@ -1,5 +1,6 @@
 // The surface as the monitor shows it: colour indices through the palette in
-// effect. Both backends take their pictures from here.
+// effect. The window, the page and every PNG frame take their pictures from
+// here.
 #pragma once
 
 #include <array>

@@ -87,6 +87,7 @@ void DrawImage(int x, int y, std::span<const uint8_t> buffer) {
       for (int64_t row = 0; row < rows; ++row) {
         const std::span<const uint8_t> planes =
             buffer.subspan(HeaderBytes + row * rowBytes, rowBytes);
+        Screen.rowChanged[y + row] = true;
         for (int64_t column = 0; column < width; ++column) {
           const int64_t byte = column / 8;
           const int shift = 7 - static_cast<int>(column % 8);

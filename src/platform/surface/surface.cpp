@@ -45,6 +45,7 @@ int OpenScreen(int driver, int mode) {
   Screen.textY = 0;
   Screen.open = true;
   Screen.textMode = false;
+  MarkAllRowsChanged();
   return 0;
 }
 
@@ -68,6 +69,7 @@ Levels EntryLevels(int entry) {
 void MapPaletteEntry(int entry, int reg) {
   if (entry < 0 || entry > 15) return;
   Screen.entryRegister[entry] = static_cast<uint8_t>(reg & 63);
+  MarkAllRowsChanged();
 }
 
 // The retrace is waited for before the change, so a run of changes shows
@@ -78,6 +80,11 @@ void SetPaletteLevels(int entry, int red, int green, int blue) {
   Screen.registerLevels[Screen.entryRegister[entry]] = {static_cast<uint8_t>(red & 63),
                                                         static_cast<uint8_t>(green & 63),
                                                         static_cast<uint8_t>(blue & 63)};
+  MarkAllRowsChanged();
+}
+
+void MarkAllRowsChanged() {
+  Screen.rowChanged.fill(true);
 }
 
 void SetColour(int colour) {

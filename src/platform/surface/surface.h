@@ -29,6 +29,9 @@ struct Surface {
   int textX = 0, textY = 0;
   bool open = false;
   bool textMode = true;
+  // Rows written since a window last took them, so that it redraws only
+  // those; a change of the palette marks them all.
+  std::array<bool, ScreenHeight> rowChanged{};
 };
 
 // The one surface of the program.
@@ -68,6 +71,8 @@ inline int ReadPixel(int x, int y) {
 }
 // Ignored outside the surface; only the low four bits of colour count.
 void WritePixel(int x, int y, int colour);
+// Every row counts as changed, for a picture that must be redrawn whole.
+void MarkAllRowsChanged();
 
 void TextAt(int x, int y, std::string_view text);
 void SetTextPos(int x, int y);

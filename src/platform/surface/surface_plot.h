@@ -16,6 +16,7 @@ inline bool OnSurface(int64_t x, int64_t y) {
 inline bool Plot(int64_t x, int64_t y, int colour) {
   if (!OnSurface(x, y)) return false;
   Screen.pixel[y][x] = static_cast<uint8_t>(colour & 15);
+  Screen.rowChanged[y] = true;
   return true;
 }
 
@@ -52,6 +53,7 @@ inline std::array<uint8_t, 8> FillRowColours(int y) {
 inline void FillSpan(int left, int right, int y) {
   const std::array<uint8_t, 8> colours = FillRowColours(y);
   uint8_t* row = Screen.pixel[y].data();
+  Screen.rowChanged[y] = true;
   int x = left;
   for (; x <= right && (x & 7) != 0; ++x) row[x] = colours[x & 7];
   for (; x + 7 <= right; x += 8) std::memcpy(row + x, colours.data(), colours.size());

@@ -16,7 +16,7 @@
 #include "platform/sound/audio_speaker.h"
 #include "platform/surface/surface.h"
 
-class WebBackend final : public Backend {
+class WebBackend final : public MachineBackend {
  public:
   // pinnedStartMs: the page's test mode. The clock then starts there and
   // moves only as the headless runner's does (by the game's waits and 1 ms a

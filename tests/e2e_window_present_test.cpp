@@ -1,0 +1,220 @@
+// The window presents only the rows that changed: whatever it skipped, its
+// picture after a shot is the headless runner's frame, pixel for pixel, at any
+// window size and after the window changed size in the middle of the flight.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+using e2e::fs::path;
+
+constexpr int FrameWidth = 640;
+constexpr int FrameHeight = 350;
+// The 350 rows fill the height of a 4:3 picture.
+constexpr int ShownWidth = 640;
+constexpr int ShownHeight = 480;
+
+// The smallest window position, of size windowSize, whose centre falls on
+// cell `cell` of `cells` when the cells are spread nearest-neighbour over it.
+int WindowPixelOf(int cell, int cells, int windowSize) {
+  int i = static_cast<int>((int64_t{2} * cell * windowSize - cells) / (int64_t{2} * cells));
+  while (i > 0 && (int64_t{2} * (i - 1) + 1) * cells >= int64_t{2} * cell * windowSize) --i;
+  while ((int64_t{2} * i + 1) * cells < int64_t{2} * cell * windowSize) ++i;
+  return i;
+}
+
+// Empty when every pixel of the frame shows in its exact colour in the
+// window's 4:3 picture and everything around the picture is black.
+std::string Difference(const e2e::Picture& shot, const e2e::Picture& frame) {
+  int width = shot.width, height = shot.height;
+  if (shot.width * ShownHeight > shot.height * ShownWidth)
+    width = shot.height * ShownWidth / ShownHeight;
+  else
+    height = shot.width * ShownHeight / ShownWidth;
+  const int left = (shot.width - width) / 2;
+  const int top = (shot.height - height) / 2;
+  std::ostringstream report;
+  int wrong = 0;
+  for (int y = 0; y < FrameHeight; ++y) {
+    const int shotY = top + WindowPixelOf(y, FrameHeight, height);
+    for (int x = 0; x < FrameWidth; ++x) {
+      const int shotX = left + WindowPixelOf(x, FrameWidth, width);
+      if (shot.ColourAt(shotX, shotY) == frame.ColourAt(x, y)) continue;
+      if (wrong++ == 0) report << "first wrong pixel (" << x << ", " << y << "); ";
+    }
+  }
+  int litBars = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+      if (!inside && !(shot.ColourAt(x, y) == e2e::Rgb8{})) ++litBars;
+    }
+  }
+  if (wrong == 0 && litBars == 0) return {};
+  report << wrong << " pixels wrong, " << litBars << " lit outside the picture in a " << shot.width
+         << " x " << shot.height << " window";
+  return report.str();
+}
+
+// An X server of its own, on the number the server picks.
+class Xvfb {
+ public:
+  Xvfb() {
+    // A server that loses a race for its number, or does not answer, is
+    // replaced by another.
+    for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) {
+      if (attempt > 0) usleep(200'000);
+      Start();
+    }
+  }
+  static std::string Path() {
+    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) return std::string(dir) + "Xvfb";
+    return {};
+  }
+  const std::string& name() const { return name_; }
+  int Run(const std::string& command) const {
+    return e2e::Shell("DISPLAY=" + name_ + " " + command);
+  }
+
+ private:
+  void Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{Path(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1280x1024x24", "-nolisten", "tcp"},
+        e2e::fs::temp_directory_path(), std::vector<std::string>{}, fds[1]);
+    close(fds[1]);
+    pollfd ready{fds[0], POLLIN, 0};
+    char number[16] = {};
+    if (server_->Started() && poll(&ready, 1, 15000) == 1 &&
+        read(fds[0], number, sizeof number - 1) > 0)
+      name_ = ":" + std::to_string(std::atoi(number));
+    close(fds[0]);
+    if (!name_.empty() && Run("xdotool getdisplaygeometry >/dev/null 2>&1") != 0) name_.clear();
+  }
+
+  std::unique_ptr<e2e::ChildProcess> server_;
+  std::string name_;
+};
+
+class PresentWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Xvfb::Path().empty()) GTEST_SKIP() << "no Xvfb: no X server can be started";
+    for (const char* tool : {"xdotool", "import"}) {
+      if (e2e::Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << tool << " is missing (Debian packages xdotool, imagemagick)";
+    }
+    display_ = std::make_unique<Xvfb>();
+    ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+  }
+
+  // Screenshots until one shows the frame, or the difference of the last one
+  // once timeoutMs have passed.
+  std::string AwaitFrame(const std::string& window, const e2e::Picture& frame, int timeoutMs) {
+    const path file = temp_.path() / "shot.png";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string difference = "no screenshot";
+    do {
+      e2e::Picture shot;
+      if (display_->Run("import -window " + window + " png:'" + file.string() + "' 2>/dev/null") ==
+              0 &&
+          e2e::ReadPng(file, shot)) {
+        difference = Difference(shot, frame);
+        if (difference.empty()) return {};
+      }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return difference;
+  }
+
+  // Waits until the event log holds the text, for up to timeoutMs.
+  static bool AwaitLog(const path& log, const std::string& text, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (e2e::ReadFile(log).find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  e2e::TempDir temp_;
+  std::unique_ptr<Xvfb> display_;
+};
+
+// The window replays a headless recording of one shot between two people
+// and holds its last frame for a minute; WINDOW in the commands is the game's
+// window.
+TEST_F(PresentWindowTest, AfterAShotTheWindowShowsTheHeadlessFrame) {
+  const struct {
+    const char* what;
+    const char* scale;
+    std::string beforeTheShot, inFlight;
+  } cases[] = {
+      {"at 1 x", "1", "", ""},
+      {"at 2 x", "2", "", ""},
+      // 800 x 600 of picture: 1.25 window columns a surface column, bars
+      // left and right.
+      {"in a 1000 x 600 window", "1", "windowmove WINDOW 0 0 windowsize WINDOW 1000 600", ""},
+      {"resized in flight", "2", "", "windowmove WINDOW 0 0 windowsize WINDOW 900 700"},
+  };
+
+  const path game = e2e::CopyGame(temp_.path());
+  // Two people, no sky target, no clips, no prompt (whose colour pulses).
+  e2e::EditSettings(game, {"2=0", "7=0", "13=0", "15=0"});
+  const path journal = temp_.path() / "shot.jnl";
+  const path frames = temp_.path() / "headless";
+  ASSERT_EQ(e2e::Shell("cd '" + game.string() + "' && '" +
+                       (e2e::BinaryDir / "flarnox-headless").string() +
+                       "' --keys 'wait:3000 Enter Enter snap:shot wait:60000 Esc Esc Esc Esc' "
+                       "--record '" +
+                       journal.string() + "' --frames '" + frames.string() + "' >/dev/null"),
+            0);
+  e2e::Picture shot;
+  ASSERT_TRUE(e2e::ReadPng(frames / "shot.png", shot));
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const path log = temp_.path() / (std::string(c.what) + ".jsonl");
+    e2e::ChildProcess flarnox(
+        {(e2e::BinaryDir / "flarnox").string(), "--scale", c.scale, "--replay", journal.string(),
+         "--log", log.string()},
+        game,
+        {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(flarnox.Started());
+    const path idFile = temp_.path() / "window-id";
+    display_->Run("timeout 20 xdotool search --sync --name 'FLARNOX 3.0' >'" + idFile.string() +
+                  "'");
+    const std::string ids = e2e::ReadFile(idFile);
+    const std::string window = ids.substr(0, ids.find('\n'));
+    ASSERT_FALSE(window.empty());
+    const auto xdotool = [&](std::string command) {
+      if (command.empty()) return;
+      for (size_t at; (at = command.find("WINDOW")) != std::string::npos;)
+        command.replace(at, 6, window);
+      EXPECT_EQ(display_->Run("xdotool " + command), 0) << command;
+    };
+    xdotool(c.beforeTheShot);
+    // The flight's tones reach the log a few kilobytes at a time.
+    ASSERT_TRUE(AwaitLog(log, "\"ev\":\"tone\"", 30000)) << "no flight";
+    xdotool(c.inFlight);
+    EXPECT_EQ(AwaitFrame(window, shot, 40000), "");
+    // Esc leaves a replay.
+    display_->Run("xdotool key --window " + window + " Escape");
+    EXPECT_EQ(flarnox.WaitExit(10000), 0);
+  }
+}
+
+}  // namespace
