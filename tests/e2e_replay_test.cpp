@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
 #include "journal/journal.h"
@@ -252,4 +254,115 @@ TEST_F(RecordingTest, AGameDirectoryOfManyClipsRecordsAJournalThatReplays) {
     EXPECT_NE(header.find(std::string("\nfile ") + picture + " "), std::string::npos) << picture;
   const Outcome replay = Replay(journal, "many");
   EXPECT_EQ(replay.code, 99) << replay.stderrText;
+}
+
+// Where a replay stands: --stop-at ends it at the start of a turn, with that
+// turn's frame; --info tells what a journal holds without a frame or a log.
+class StopAtTest : public ReplayTest {
+ protected:
+  Outcome StopAt(const std::string& where, const std::string& name) {
+    return RunnerWith("--dir '" + game_.string() + "' --replay '" +
+                          (Golden / "match.jnl").string() + "' --force --stop-at '" + where +
+                          "' --turns '" + (temp_.path() / (name + ".turns")).string() +
+                          "' --frames '" + (temp_.path() / name).string() + "'",
+                      temp_.path());
+  }
+  std::vector<std::string> Lines(const path& file) {
+    std::vector<std::string> lines;
+    std::istringstream text(e2e::ReadFile(file));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(StopAtTest, AReplayStopsAtTheStartOfThatTurnAndItsFrameIsThatTurns) {
+  const std::vector<std::string> all = [&] {
+    RunnerWith("--dir '" + game_.string() + "' --replay '" + (Golden / "match.jnl").string() +
+                   "' --force --turns '" + (temp_.path() / "all.turns").string() + "'",
+               temp_.path());
+    return Lines(temp_.path() / "all.turns");
+  }();
+  ASSERT_GT(all.size(), 20u);
+  struct Case {
+    const char* where;
+    const char* turn;
+  };
+  const Case cases[] = {{"round:1", "round=1 turn=1 "},
+                        {"round:2,turn:3", "round=2 turn=3 "},
+                        {"round:10,turn:2", "round=10 turn=2 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const Outcome stopped = StopAt(c.where, "stop");
+    EXPECT_EQ(stopped.code, 0) << stopped.stderrText;
+    const std::vector<std::string> lines = Lines(temp_.path() / "stop.turns");
+    ASSERT_GE(lines.size(), 2u);
+    // The turns up to the stop, as the whole replay has them, then the end.
+    const std::string& last = lines[lines.size() - 2];
+    EXPECT_TRUE(last.starts_with(c.turn)) << last;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], all[i]);
+    // The frame written is the screen as that turn started.
+    const std::string shortHash = last.substr(last.find("screen=") + 7, 12);
+    EXPECT_TRUE(lines.back().starts_with("end screen=" + shortHash)) << lines.back();
+    EXPECT_TRUE(e2e::fs::exists(temp_.path() / "stop" / "final.png"));
+  }
+}
+
+TEST_F(StopAtTest, ATurnTheJournalLacksOrAMalformedOneEndsWithItsCode) {
+  struct Case {
+    const char* where;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"round:11", 65, "has no round 11, turn 1"},
+      {"round:2,turn:9", 65, "has no round 2, turn 9"},
+      {"round:0", 64, "--stop-at wants round:R or round:R,turn:T"},
+      {"turn:2", 64, "--stop-at wants"},
+      {"round:2,turn:", 64, "--stop-at wants"},
+      {"round:2,round:3", 64, "--stop-at wants"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const Outcome outcome = StopAt(c.where, "lacking");
+    EXPECT_EQ(outcome.code, c.code);
+    EXPECT_NE(outcome.stderrText.find(c.says), std::string::npos) << outcome.stderrText;
+  }
+  const Outcome alone = RunnerWith("--stop-at round:1", temp_.path());
+  EXPECT_EQ(alone.code, 64);
+  EXPECT_NE(alone.stderrText.find("--stop-at is for --replay"), std::string::npos);
+}
+
+TEST_F(ReplayTest, InfoTellsWhatAGoldenJournalHolds) {
+  struct Case {
+    const char* golden;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"match",
+       {"program: flarnox 3.0, build not named, behaviour 1", "date: not recorded",
+        "clock at the start: 12:00:00", "   4 Rounds per match     10", "matches: 1",
+        "rounds played in the last match: 10",
+        "player 1 (red): a human; 1 wins, 16 shots, accuracy 6%",
+        "player 2 (blue): DavuDedE at level 3; 9 wins, 14 shots, accuracy 64%",
+        "length: 00:03:01 by the game's clock"}},
+      {"demo",
+       {"clock at the start: 13:21:09", "   3 Demo mode            1",
+        "player 1 (red): DavuDedE at level 3; 1 wins, 2 shots, accuracy 50%",
+        "player 2 (blue): DavuDedE at level 5; 1 wins, 2 shots, accuracy 50%"}},
+      {"title", {"matches: 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const path out = temp_.path() / "info.txt";
+    const int code =
+        e2e::Shell("'" + Runner.string() + "' --dir '" + game_.string() + "' --info '" +
+                   (Golden / (std::string(c.golden) + ".jnl")).string() + "' >'" + out.string() +
+                   "' 2>/dev/null");
+    EXPECT_EQ(code, 0);
+    const std::string text = e2e::ReadFile(out);
+    for (const std::string& line : c.lines)
+      EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\nin:\n" << text;
+    // Only what --info tells: the game's own console lines stay out.
+    EXPECT_EQ(text.find("Thanks"), std::string::npos) << text;
+  }
 }

@@ -85,6 +85,9 @@ TEST(JournalText, RunsOfOneOrTwoEntriesAreWrittenOnceWithTheirCount) {
 TEST(JournalText, TheHeaderKeepsTheSettingsBytesAndTheFileMarks) {
   journal::Header header;
   header.program = "3.0";
+  header.build = "0123456789abcdef";
+  header.behaviour = 7;
+  header.date = "2026-12-20";
   header.startMs = 86'399'999;
   header.settings = std::string("Player 1 (red)\r\n0 6 0\r\n100% \x01\xFF", 28);
   header.files = {{"flarnox.tk0", true, 48001, std::string(64, 'a')},
@@ -96,6 +99,9 @@ TEST(JournalText, TheHeaderKeepsTheSettingsBytesAndTheFileMarks) {
   EXPECT_EQ(reader.header().startMs, header.startMs);
   EXPECT_EQ(reader.header().settings, header.settings);
   EXPECT_EQ(reader.header().files, header.files);
+  EXPECT_EQ(reader.header().build, header.build);
+  EXPECT_EQ(reader.header().behaviour, header.behaviour);
+  EXPECT_EQ(reader.header().date, header.date);
 }
 
 TEST(JournalText, ABadJournalEndsWithOneLineSayingWhereAndWhat) {
@@ -106,6 +112,11 @@ TEST(JournalText, ABadJournalEndsWithOneLineSayingWhereAndWhat) {
       {"FLARNOX-JOURNAL 2\n", "line 1: format version 2 is not known"},
       {"FLARNOX-JOURNAL 1\nstart 0\n", "line 2: expected 'program VERSION'"},
       {"FLARNOX-JOURNAL 1\nprogram 3.0\nstart 86400000\n", "line 3: expected 'start MS'"},
+      {"FLARNOX-JOURNAL 1\nprogram 3.0\nbuild abc\n", "line 3: expected 'build ID BEHAVIOUR'"},
+      {"FLARNOX-JOURNAL 1\nprogram 3.0\nbuild abc 0\n", "line 3: expected 'build ID BEHAVIOUR'"},
+      {"FLARNOX-JOURNAL 1\nprogram 3.0\ndate 2026-1-1\n", "line 3: expected 'date YYYY-MM-DD'"},
+      {"FLARNOX-JOURNAL 1\nprogram 3.0\ndate 2026-01-01\nbuild a 1\n",
+       "line 4: expected 'start MS'"},
       {"FLARNOX-JOURNAL 1\nprogram 3.0\nstart 0\nsettings 3\n> abcd\n",
        "line 5: the settings file's bytes are more than announced"},
       {"FLARNOX-JOURNAL 1\nprogram 3.0\nstart 0\nsettings 2\n> %G0\n",

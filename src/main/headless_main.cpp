@@ -68,8 +68,8 @@ void KeepStopAt(const RunnerOptions& options, HeadlessSetup& setup) {
   if (options.stopRound == 0) return;
   StopRound = options.stopRound;
   StopTurn = options.stopTurn;
-  setup.atEnd = [then = std::move(setup.atEnd), options] {
-    if (then && !then()) return false;
+  setup.atEnd = [then = std::move(setup.atEnd), options](int code) {
+    if (then && !then(code)) return false;
     // Reached, the stop was taken off.
     if (StopRound == 0) return true;
     std::fprintf(stderr, "flarnox-headless: %s has no round %d, turn %d\n",
@@ -82,7 +82,7 @@ void KeepStopAt(const RunnerOptions& options, HeadlessSetup& setup) {
 
 void KeepTurnRecord(const RunnerOptions& options, HeadlessSetup& setup) {
   if (options.turnsPath.empty()) return;
-  setup.atEnd = [log = setup.logPath, path = options.turnsPath] {
+  setup.atEnd = [log = setup.logPath, path = options.turnsPath](int) {
     std::fprintf(TurnFile, "%s\n", EndLine(Runner->LoggedEvents(), log).c_str());
     const bool whole = std::ferror(TurnFile) == 0;
     if (std::fclose(TurnFile) == 0 && whole) return true;
@@ -197,7 +197,9 @@ std::string PlayerText(int player) {
   setup.framesDir.clear();
   setup.logPath.clear();
   setup.quietConsole = true;
-  setup.atEnd = [startMs = header.startMs] {
+  setup.atEnd = [startMs = header.startMs](int code) {
+    // A journal that could not be played to its end says so in its own line.
+    if (code >= JournalBad && code <= OtherBehaviour) return true;
     std::printf("settings:\n");
     for (int row = 1; row <= SettingCount; ++row)
       std::printf("  %2d %-20s %d\n", row, SettingName[row].c_str(), SettingValue[row]);
@@ -213,7 +215,10 @@ std::string PlayerText(int player) {
       }
     }
     const int64_t lengthMs = Machine->NowMs() - startMs;
-    std::printf("length: %s of game time\n", ClockText(lengthMs).c_str());
+    std::printf("length: %s by the game's clock\n", ClockText(lengthMs).c_str());
+    std::printf("end: the game ended with code %d\n", code);
+    std::fflush(stdout);
+    std::exit(0);
     return true;
   };
   HeadlessBackend backend(std::move(setup));

@@ -194,7 +194,7 @@ void HeadlessBackend::End(int code) {
     std::fprintf(stderr, "flarnox-headless: cannot write the log %s\n", setup_.logPath.c_str());
     outputFailed_ = true;
   }
-  if (setup_.atEnd && !setup_.atEnd()) outputFailed_ = true;
+  if (setup_.atEnd && !setup_.atEnd(code)) outputFailed_ = true;
   // A run whose frames or log are not whole must not pass for a good one.
   Finish(outputFailed_ ? OutputRefused : code);
   // Finish never returns; the exit only tells the compiler.

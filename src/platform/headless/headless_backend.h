@@ -37,7 +37,7 @@ struct HeadlessSetup {
   // Called as the run ends, once the last frame and the log are written (the
   // turn record's last line); false when what it writes fails, and the run
   // then ends with 73.
-  std::function<bool()> atEnd;
+  std::function<bool(int code)> atEnd;
   // The game's console lines are kept from standard output (the log still
   // has them), for a run that tells something else there.
   bool quietConsole = false;
