@@ -88,7 +88,15 @@ int main(int argc, char** argv) {
   if (network.mode != net::NetArguments::None) {
     // A guest's game is a replay of the host's as it comes, in a private
     // copy of the game directory that holds the host's settings.
-    if (network.mode != net::NetArguments::Host) backend.StartLive();
+    if (network.mode != net::NetArguments::Host) {
+      // Without a display a guest would show nothing and hold its seat at
+      // the host: it ends before it connects, as the game ends with none.
+      if (!backend.VideoAvailable()) {
+        backend.ConsoleLine("Graphics Set Up Error.");
+        return 0;
+      }
+      backend.StartLive();
+    }
     net::NetSession live(backend, network, WindowJournal(options), nullptr, false);
     if (const int fault = EnterDirectory(live.Directory()); fault != 0) return fault;
     InstallBackend(&live.Installed());
