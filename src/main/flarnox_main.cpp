@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
   // the environment.
   if (options.volumeGiven) setenv("FLARNOX_VOLUME", std::to_string(options.volume).c_str(), 1);
 
+  // Before anything is made that the end must take away (a replay's private
+  // game directory) or tell (a guest's connection).
+  CatchStopSignals();
   SDL_SetMainReady();
   SdlBackend backend(SdlSettings{.scale = options.scale,
                                  .fullscreen = options.fullscreen,
@@ -100,7 +103,6 @@ int main(int argc, char** argv) {
     net::NetSession live(backend, network, WindowJournal(options), nullptr, false);
     if (const int fault = EnterDirectory(live.Directory()); fault != 0) return fault;
     InstallBackend(&live.Installed());
-    CatchStopSignals();
     RunFlarnox();
   }
   JournalSession session(backend, WindowJournal(options));
@@ -114,6 +116,5 @@ int main(int argc, char** argv) {
     }
   }
   InstallBackend(&session.Installed());
-  CatchStopSignals();
   RunFlarnox();
 }

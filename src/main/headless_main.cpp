@@ -73,7 +73,6 @@ class GuestScript final : public net::ScriptedKeys {
     Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
   }
   InstallBackend(&live.Installed());
-  CatchStopSignals();
   RunFlarnox();
 }
 
@@ -95,6 +94,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before anything is made that the end must take away (a replay's private
+  // game directory) or tell (a guest's connection).
+  CatchStopSignals();
   std::string scriptText = options.keys;
   if (scriptText.starts_with('@')) {
     ScriptFile file = ReadScriptFile(scriptText.substr(1));
@@ -127,6 +129,5 @@ int main(int argc, char** argv) {
     Refuse(InputMissing, "cannot enter the game directory " + options.gameDir);
   }
   InstallBackend(&session.Installed());
-  CatchStopSignals();
   RunFlarnox();
 }

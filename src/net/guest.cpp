@@ -30,6 +30,10 @@ std::unique_ptr<GuestLink> GuestLink::Connect(Backend& machine, GuestSetup setup
   const int64_t deadline = WallMicros() + int64_t{PeerTimeoutMs()} * 1000;
   std::vector<Event> events;
   while (WallMicros() < deadline) {
+    if (StopSignalCaught() != 0) {
+      link->Close();
+      EndOnStopSignal();
+    }
     link->endpoint_->Service(PollMs, events);
     bool welcomed = false;
     for (const Event& event : events) {
