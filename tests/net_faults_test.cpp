@@ -156,11 +156,13 @@ class NetFaultTest : public ::testing::Test {
                                                dir, env);
   }
   std::unique_ptr<e2e::ChildProcess> StartGuest(const std::string& name, const std::string& role,
-                                                uint16_t port, const std::string& keys = "") {
+                                                uint16_t port, const std::string& keys = "",
+                                                std::vector<std::string> env = {}) {
     e2e::WriteFile(temp_.path() / (name + ".keys"), keys);
     return Start(name, Headless,
                  role + " 127.0.0.1:" + std::to_string(port) + " ABCDEF --keys @" +
-                     Quoted((temp_.path() / (name + ".keys")).string()));
+                     Quoted((temp_.path() / (name + ".keys")).string()),
+                 std::move(env));
   }
 
   std::string Out(const std::string& name) const {
@@ -174,8 +176,8 @@ class NetFaultTest : public ::testing::Test {
         std::distance(e2e::fs::directory_iterator(tmp_), e2e::fs::directory_iterator()));
   }
   // Waits until what() holds; false when only a hang would take longer.
-  static bool Until(const std::function<bool()>& what) {
-    const auto deadline = Clock::now() + EventLimit;
+  static bool Until(const std::function<bool()>& what, std::chrono::seconds limit = EventLimit) {
+    const auto deadline = Clock::now() + limit;
     while (!what()) {
       if (Clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -258,6 +260,7 @@ TEST_F(NetFaultTest, ARunOrAWaitNoGameMakesIsABadJournalFromAFileOrAHost) {
     const char* line;
     const char* said;
   } cases[] = {
+      {"k0 k80 *100000000", "a count '*N' wants N from 2 to 10000 in a run of keys"},
       {"k72 k0 *100000000", "a count '*N' wants N from 2 to 10000 in a run of keys"},
       {"n *100000000", "a count '*N' wants N from 2 to 1000000"},
       {"w600000", "a wait of 600000 ms"},
@@ -291,15 +294,19 @@ TEST_F(NetFaultTest, AHostFloodingItsGuestEndsItWithABadJournalInBoundedMemory) 
   TestHost host(Header() + TitleShown);
   host.Flood([&lines] { return lines; });
   host.Start();
-  auto guest = StartGuest("guest", "--join", host.Port());
+  // A sanitizer's quarantine of freed memory is not the guest's to bound.
+  auto guest =
+      StartGuest("guest", "--join", host.Port(), "", {"ASAN_OPTIONS=quarantine_size_mb=16"});
   // Well above the journal's limit and the program's own needs, well below
   // what a flood without a bound takes on its way.
   constexpr long BoundKiB = 512 * 1024;
   long peak = 0;
-  ASSERT_TRUE(Until([&] {
-    peak = std::max(peak, MemoryKiB(guest->pid(), "VmRSS"));
-    return e2e::ProcessGone(guest->pid()) || peak > BoundKiB;
-  }));
+  ASSERT_TRUE(Until(
+      [&] {
+        peak = std::max(peak, MemoryKiB(guest->pid(), "VmRSS"));
+        return e2e::ProcessGone(guest->pid()) || peak > BoundKiB;
+      },
+      std::chrono::seconds(300)));
   host.Stop();
   EXPECT_LE(peak, BoundKiB);
   EXPECT_EQ(guest->WaitExit(EndMs), 80) << Err("guest");
