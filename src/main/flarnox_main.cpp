@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   const GameOptions& options = parsed.options;
   if (options.help || options.version) {
     std::fputs((options.help ? GameUsage() : GameVersion()).c_str(), stdout);
+    if (options.help) std::fputs(net::NetExits, stdout);
     return 0;
   }
 

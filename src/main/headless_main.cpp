@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(RunnerUsage, stdout);
     std::fputs(net::NetUsage, stdout);
+    std::fputs(net::NetExits, stdout);
     std::fputs("\n", stdout);
     std::fputs(ScriptHelp, stdout);
     return 0;

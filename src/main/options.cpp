@@ -88,7 +88,7 @@ const OptionRow Options[] = {
        o.speed = *speed;
        return {};
      }},
-    {"--force", "", "play a replay recorded with other files; write --record over a file",
+    {"--force", "", "replay despite other files; --record writes over a file",
      [](GameOptions& o, std::string_view) -> std::string {
        o.force = true;
        return {};
