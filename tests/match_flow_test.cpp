@@ -62,6 +62,7 @@ class MatchBackend : public TestBackend {
   }
 
   void Respond(const std::string& asker) {
+    budget.SpendKey();
     asked.push_back(asker);
     if (next >= answers.size()) return;
     const Reply& answer = answers[next++];
