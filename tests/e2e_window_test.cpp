@@ -355,14 +355,15 @@ TEST_F(WindowTest, AMatchPlayedInTheWindowReplaysHeadlessToTheByte) {
 
   // The human opens the prompt and fires at once, turn after turn, until the
   // round summary's clip says the match is over (the log is written out at
-  // every clip).
+  // every clip). A whole match: its length is the field's, which the clock
+  // draws.
   Press("Return");
   ASSERT_TRUE(e2e::WaitUntil(
       [&] {
         Press("space Up Up Return");
         return e2e::ReadFile(log).find("game$ove") != std::string::npos;
       },
-      2 * e2e::HangMs, 300))
+      5 * e2e::HangMs, 300))
       << "the match did not end";
   ASSERT_EQ(EndWithEscape(flarnox), 0);
 
