@@ -48,6 +48,19 @@ build() {
   cmake --build "$1" -j "$JOBS"
 }
 
+# start_xvfb FIRST [OPTION...]: an Xvfb with the options on the first display
+# number from FIRST that nobody holds, in DISPLAY_NUMBER and XVFB_PID, made
+# DISPLAY once it answers a client (for up to 10 s).
+start_xvfb() {
+  DISPLAY_NUMBER=$1
+  shift
+  while [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
+  Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1200x24 -nolisten tcp "$@" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$DISPLAY_NUMBER"
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
 # The web page: Debian's Emscripten (its tools find their modules through
 # NODE_PATH), and Chromium with puppeteer-core for the browser test.
 WEB_PACKAGES=(cmake ninja-build make emscripten python3)

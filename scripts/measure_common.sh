@@ -8,12 +8,7 @@ start_display() {
   XVFB_PID=
   GAME_PID=
   trap cleanup EXIT
-  DISPLAY_NUMBER=90
-  while [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-  Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$DISPLAY_NUMBER"
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  start_xvfb 90
 }
 
 cleanup() {

@@ -63,13 +63,8 @@ for option in --help --version --dir --fullscreen --scale --volume --record --re
 done
 
 "${SUDO[@]}" useradd --home-dir "$PLAYER_HOME" --create-home --shell /bin/sh "$PLAYER"
-DISPLAY_NUMBER=70
-while [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
 # Open to every local user: the player is not the user who started it.
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1200x24 -nolisten tcp -ac >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 70 -ac
 
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/flarnox.desktop)
 SAVED=$PLAYER_HOME/.local/share/flarnox/flarnox3.dat

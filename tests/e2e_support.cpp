@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -274,6 +275,53 @@ bool ProcessGone(pid_t pid) {
   const size_t nameEnd = status.rfind(')');
   if (nameEnd == std::string::npos || nameEnd + 2 >= status.size()) return true;
   return status[nameEnd + 2] == 'Z';
+}
+
+bool WaitUntil(const std::function<bool()>& holds, int limitMs, int everyMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    if (holds()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+  }
+}
+
+VirtualDisplay::VirtualDisplay() {
+  // A server that loses a race for its display number, or does not answer,
+  // is replaced by a new one on another number.
+  for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) {
+    if (attempt > 0) usleep(200'000);
+    Start();
+  }
+}
+
+std::string VirtualDisplay::XvfbPath() {
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+    if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) return std::string(dir) + "Xvfb";
+  return {};
+}
+
+int VirtualDisplay::Run(const std::string& command) const {
+  return Shell("DISPLAY=" + name_ + " " + command);
+}
+
+void VirtualDisplay::Start() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  server_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{XvfbPath(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                               "1280x1024x24", "-nolisten", "tcp"},
+      fs::temp_directory_path(), std::vector<std::string>{}, fds[1]);
+  close(fds[1]);
+  // The server writes its display number once it accepts clients.
+  pollfd ready{fds[0], POLLIN, 0};
+  char number[16] = {};
+  if (server_->Started() && poll(&ready, 1, HangMs) == 1 &&
+      read(fds[0], number, sizeof number - 1) > 0)
+    name_ = ":" + std::to_string(std::atoi(number));
+  close(fds[0]);
+  // Only a server that answers a client counts as started.
+  if (!name_.empty() && Run("xdotool getdisplaygeometry >/dev/null 2>&1") != 0) name_.clear();
 }
 
 }  // namespace e2e

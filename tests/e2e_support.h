@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,5 +110,33 @@ bool AskWindowToClose(const std::string& display, const std::string& window);
 
 // True when the process is gone: reaped, or ended and not yet waited for.
 bool ProcessGone(pid_t pid);
+
+// A wait for the game longer than this is a hang: the limit of every wait
+// for an event of a program under test, far above what any takes on a
+// loaded machine in a sanitized build.
+constexpr int HangMs = 120'000;
+
+// Asks until the predicate holds, every everyMs, for up to limitMs; whether
+// it held. The predicate may act too (press a key, then look).
+bool WaitUntil(const std::function<bool()>& holds, int limitMs = HangMs, int everyMs = 20);
+
+// An X server of its own on a free display, gone with the object; name() is
+// empty when none could be started.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  // Where Xvfb is installed; empty when it is not.
+  static std::string XvfbPath();
+
+  const std::string& name() const { return name_; }
+  // A shell command run with this display.
+  int Run(const std::string& command) const;
+
+ private:
+  void Start();
+
+  std::unique_ptr<ChildProcess> server_;
+  std::string name_;
+};
 
 }  // namespace e2e

@@ -2,15 +2,11 @@
 // picture after a shot is the headless runner's frame, pixel for pixel, at any
 // window size and after the window changed size in the middle of the flight.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
@@ -67,58 +63,16 @@ std::string Difference(const e2e::Picture& shot, const e2e::Picture& frame) {
   return report.str();
 }
 
-// An X server of its own, on the number the server picks.
-class Xvfb {
- public:
-  Xvfb() {
-    // A server that loses a race for its number, or does not answer, is
-    // replaced by another.
-    for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) {
-      if (attempt > 0) usleep(200'000);
-      Start();
-    }
-  }
-  static std::string Path() {
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) return std::string(dir) + "Xvfb";
-    return {};
-  }
-  const std::string& name() const { return name_; }
-  int Run(const std::string& command) const {
-    return e2e::Shell("DISPLAY=" + name_ + " " + command);
-  }
-
- private:
-  void Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{Path(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp"},
-        e2e::fs::temp_directory_path(), std::vector<std::string>{}, fds[1]);
-    close(fds[1]);
-    pollfd ready{fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (server_->Started() && poll(&ready, 1, 15000) == 1 &&
-        read(fds[0], number, sizeof number - 1) > 0)
-      name_ = ":" + std::to_string(std::atoi(number));
-    close(fds[0]);
-    if (!name_.empty() && Run("xdotool getdisplaygeometry >/dev/null 2>&1") != 0) name_.clear();
-  }
-
-  std::unique_ptr<e2e::ChildProcess> server_;
-  std::string name_;
-};
-
 class PresentWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Xvfb::Path().empty()) GTEST_SKIP() << "no Xvfb: no X server can be started";
+    if (e2e::VirtualDisplay::XvfbPath().empty())
+      GTEST_SKIP() << "no Xvfb: no X server can be started";
     for (const char* tool : {"xdotool", "import"}) {
       if (e2e::Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") != 0)
         GTEST_SKIP() << tool << " is missing (Debian packages xdotool, imagemagick)";
     }
-    display_ = std::make_unique<Xvfb>();
+    display_ = std::make_unique<e2e::VirtualDisplay>();
     ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
   }
 
@@ -126,32 +80,29 @@ class PresentWindowTest : public ::testing::Test {
   // once timeoutMs have passed.
   std::string AwaitFrame(const std::string& window, const e2e::Picture& frame, int timeoutMs) {
     const path file = temp_.path() / "shot.png";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string difference = "no screenshot";
-    do {
-      e2e::Picture shot;
-      if (display_->Run("import -window " + window + " png:'" + file.string() + "' 2>/dev/null") ==
-              0 &&
-          e2e::ReadPng(file, shot)) {
-        difference = Difference(shot, frame);
-        if (difference.empty()) return {};
-      }
-    } while (std::chrono::steady_clock::now() < deadline);
+    e2e::WaitUntil(
+        [&] {
+          e2e::Picture shot;
+          if (display_->Run("import -window " + window + " png:'" + file.string() +
+                            "' 2>/dev/null") != 0 ||
+              !e2e::ReadPng(file, shot))
+            return false;
+          difference = Difference(shot, frame);
+          return difference.empty();
+        },
+        timeoutMs, 0);
     return difference;
   }
 
   // Waits until the event log holds the text, for up to timeoutMs.
   static bool AwaitLog(const path& log, const std::string& text, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (e2e::ReadFile(log).find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return e2e::WaitUntil([&] { return e2e::ReadFile(log).find(text) != std::string::npos; },
+                          timeoutMs);
   }
 
   e2e::TempDir temp_;
-  std::unique_ptr<Xvfb> display_;
+  std::unique_ptr<e2e::VirtualDisplay> display_;
 };
 
 // The window replays a headless recording of one shot between two people
@@ -208,12 +159,12 @@ TEST_F(PresentWindowTest, AfterAShotTheWindowShowsTheHeadlessFrame) {
     };
     xdotool(c.beforeTheShot);
     // The flight's tones reach the log a few kilobytes at a time.
-    ASSERT_TRUE(AwaitLog(log, "\"ev\":\"tone\"", 30000)) << "no flight";
+    ASSERT_TRUE(AwaitLog(log, "\"ev\":\"tone\"", e2e::HangMs)) << "no flight";
     xdotool(c.inFlight);
-    EXPECT_EQ(AwaitFrame(window, shot, 40000), "");
+    EXPECT_EQ(AwaitFrame(window, shot, e2e::HangMs), "");
     // Esc leaves a replay.
     display_->Run("xdotool key --window " + window + " Escape");
-    EXPECT_EQ(flarnox.WaitExit(10000), 0);
+    EXPECT_EQ(flarnox.WaitExit(e2e::HangMs), 0);
   }
 }
 

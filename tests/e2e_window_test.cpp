@@ -2,24 +2,21 @@
 // window shows what the headless runner draws at the same moment, the 640 x
 // 350 picture stretched to 4:3 and letterboxed.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
 
 namespace {
 
+using e2e::VirtualDisplay;
 using e2e::fs::path;
 
 constexpr int FrameWidth = 640;
@@ -97,54 +94,6 @@ Include FixedPartsOfTheFirstTurn(const e2e::Picture& frame) {
   };
 }
 
-// An X server of its own on a free display, gone with the object.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    // A server that loses a race for its display number, or does not answer,
-    // is replaced by a new one on another number.
-    for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) {
-      if (attempt > 0) usleep(200'000);
-      Start();
-    }
-  }
-
-  static std::string XvfbPath() {
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) return std::string(dir) + "Xvfb";
-    return {};
-  }
-
-  const std::string& name() const { return name_; }
-  // A shell command run with this display.
-  int Run(const std::string& command) const {
-    return e2e::Shell("DISPLAY=" + name_ + " " + command);
-  }
-
- private:
-  void Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{XvfbPath(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp"},
-        e2e::fs::temp_directory_path(), std::vector<std::string>{}, fds[1]);
-    close(fds[1]);
-    // The server writes its display number once it accepts clients.
-    pollfd ready{fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (server_->Started() && poll(&ready, 1, 15000) == 1 &&
-        read(fds[0], number, sizeof number - 1) > 0)
-      name_ = ":" + std::to_string(std::atoi(number));
-    close(fds[0]);
-    // Only a server that answers a client counts as started.
-    if (!name_.empty() && Run("xdotool getdisplaygeometry >/dev/null 2>&1") != 0) name_.clear();
-  }
-
-  std::unique_ptr<e2e::ChildProcess> server_;
-  std::string name_;
-};
-
 // The address and join code of a host's "Hosting on ADDRESS, join code CODE".
 struct HostLine {
   std::string place, code;
@@ -154,6 +103,23 @@ std::optional<HostLine> ReadHostLine(const std::string& out) {
   const size_t comma = out.find(", join code ");
   if (at == std::string::npos || comma == std::string::npos) return std::nullopt;
   return HostLine{out.substr(at + 11, comma - at - 11), out.substr(comma + 12, 6)};
+}
+
+// The game-clock time of the log's last event; past any time when it has none.
+int64_t LastTime(const std::string& log) {
+  const size_t line = log.rfind("{\"t\":");
+  if (line == std::string::npos) return INT64_MAX;
+  return std::stoll(log.substr(line + 5));
+}
+
+// The clips of blasts the log shows.
+size_t Blasts(const std::string& log) {
+  size_t blasts = 0;
+  for (const char* clip : {"bang.sou", "kaboom.sou"}) {
+    for (size_t from = log.find(clip); from != std::string::npos; from = log.find(clip, from + 1))
+      ++blasts;
+  }
+  return blasts;
 }
 
 class WindowTest : public ::testing::Test {
@@ -174,34 +140,66 @@ class WindowTest : public ::testing::Test {
            e2e::ReadPng(file, shot);
   }
 
-  // Takes screenshots until one shows the frame, for up to timeoutMs; the
-  // difference of the last one otherwise.
-  std::string AwaitFrame(const e2e::Picture& frame, const Include& include, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // Takes screenshots until one shows the frame; the difference of the last
+  // one when none does before a hang's limit.
+  std::string AwaitFrame(const e2e::Picture& frame, const Include& include) {
     std::string difference = "no screenshot";
-    do {
-      e2e::Picture shot;
-      if (Screenshot(shot)) {
-        difference = WindowDifference(shot, frame, include);
-        if (difference.empty()) return {};
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (std::chrono::steady_clock::now() < deadline);
+    e2e::WaitUntil(
+        [&] {
+          e2e::Picture shot;
+          if (Screenshot(shot)) difference = WindowDifference(shot, frame, include);
+          return difference.empty();
+        },
+        e2e::HangMs, 200);
     return difference;
   }
 
-  void Press(const std::string& key) {
-    ASSERT_EQ(display_->Run("xdotool key --window " + window_ + " " + key), 0);
+  // The title screen of the game directory as it waits for a key, drawn by
+  // the headless runner on a copy of it.
+  e2e::Picture TitleOf(const path& game) {
+    const std::string name = "title-of-" + game.filename().string();
+    const path copy = temp_.path() / name;
+    e2e::fs::copy(game, copy, e2e::fs::copy_options::recursive);
+    const e2e::HeadlessRun run = e2e::RunHeadless(copy, "snap:title", temp_.path(), name);
+    EXPECT_EQ(run.exitCode, 99);
+    e2e::Picture title;
+    EXPECT_TRUE(e2e::ReadPng(run.frames / "title.png", title));
+    return title;
+  }
+  // The title screen throws away keys typed while it is drawn: once the
+  // window shows it whole, it waits for a key.
+  void AwaitTitle(const path& game) {
+    ASSERT_EQ(AwaitFrame(TitleOf(game), Everywhere), "") << "the title screen";
   }
 
-  // Keys one at a time, as a person types them.
-  void Type(const std::string& keys) {
-    for (size_t from = 0; from < keys.size();) {
-      const size_t space = keys.find(' ', from);
-      Press(keys.substr(from, space - from));
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      from = space == std::string::npos ? keys.size() : space + 1;
-    }
+  void Press(const std::string& keys) {
+    ASSERT_EQ(display_->Run("xdotool key --window " + window_ + " " + keys), 0);
+  }
+
+  // Esc in the windows in turn until the game ends (Esc leaves the prompt,
+  // the read-out, then the title screen, which throws away keys typed while
+  // it is drawn); its exit code, -1 when it does not end.
+  int EndWithEscape(e2e::ChildProcess& game, const std::vector<std::string>& windows) {
+    int code = -1;
+    size_t press = 0;
+    e2e::WaitUntil(
+        [&] {
+          window_ = windows[press++ % windows.size()];
+          Press("Escape");
+          code = game.WaitExit(500);
+          return code != -1;
+        },
+        e2e::HangMs, 0);
+    return code;
+  }
+  int EndWithEscape(e2e::ChildProcess& game) { return EndWithEscape(game, {window_}); }
+
+  // The host's game starts its match only with player 2 there: it says when
+  // the guest has joined.
+  static bool PlayerTwoJoined(const path& dir) {
+    return e2e::WaitUntil([&] {
+      return e2e::ReadFile(dir / "host.err").find("player 2 joined") != std::string::npos;
+    });
   }
 
   // What the game's window needs on this display. A sanitized build would
@@ -212,10 +210,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // The first window xdotool finds by the search (such as "--pid 123"), once
-  // it is mapped; empty when none comes within 20 s.
+  // it is mapped; empty when none comes before a hang's limit.
   std::string FindWindow(const std::string& search) {
     const path idFile = temp_.path() / "window-id";
-    display_->Run("timeout 20 xdotool search --sync " + search + " >'" + idFile.string() + "'");
+    display_->Run("timeout " + std::to_string(e2e::HangMs / 1000) + " xdotool search --sync " +
+                  search + " >'" + idFile.string() + "'");
     const std::string ids = e2e::ReadFile(idFile);
     return ids.substr(0, ids.find('\n'));
   }
@@ -255,33 +254,24 @@ TEST_F(WindowTest, TheWindowShowsTheHeadlessFramesOfTheTitleAndTheFirstTurn) {
   window_ = FindGameWindow();
   ASSERT_FALSE(window_.empty());
 
-  EXPECT_EQ(AwaitFrame(title, Everywhere, 15000), "") << "title screen, window as opened";
+  EXPECT_EQ(AwaitFrame(title, Everywhere), "") << "title screen, window as opened";
   // Wider than 4:3, and 350 rows on 600 pixels: bars left and right, and
   // cells of one or two rows.
   ASSERT_EQ(
       display_->Run("xdotool windowmove " + window_ + " 0 0 windowsize " + window_ + " 1000 600"),
       0);
-  EXPECT_EQ(AwaitFrame(title, Everywhere, 15000), "") << "title screen, 1000 x 600 window";
+  EXPECT_EQ(AwaitFrame(title, Everywhere), "") << "title screen, 1000 x 600 window";
 
   Press("Return");
-  EXPECT_EQ(AwaitFrame(turn, fixedParts, 30000), "") << "first turn";
-
-  // Esc closes the prompt, ends the match in the angle read-out, and ends
-  // the game on the title screen, which throws away keys typed while it is
-  // drawn: press until the game is gone.
-  int exitCode = -1;
-  for (int press = 0; press < 10 && exitCode == -1; ++press) {
-    Press("Escape");
-    exitCode = flarnox.WaitExit(1000);
-  }
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(AwaitFrame(turn, fixedParts), "") << "first turn";
+  EXPECT_EQ(EndWithEscape(flarnox), 0);
 }
 
-// A clip player that plays for 30 s and has started a program of its own,
-// each of which writes its process number where the test can find it.
+// A clip player that plays for ten minutes and has started a program of its
+// own, each of which writes its process number where the test can find it.
 constexpr const char SleepingPlayer[] =
     "#!/bin/sh\n"
-    "sleep 30 &\n"
+    "sleep 600 &\n"
     "echo $! >helper.pid\n"
     "echo $$ >player.pid\n"
     "wait\n";
@@ -306,13 +296,18 @@ TEST_F(WindowTest, EndingTheGameDuringAClipEndsTheClipPlayerAndAllItStarted) {
     // The default settings: a human opens with the prompt, and then fires or
     // calls a random strike, either of which plays a clip. Keys typed while
     // the title is drawn are thrown away: they are typed until a clip plays.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!e2e::fs::exists(game / "player.pid") && std::chrono::steady_clock::now() < deadline) {
-      Press("Return space q");
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    ASSERT_TRUE(e2e::fs::exists(game / "player.pid")) << "no clip was played";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto written = [&](const char* file) {
+      const std::string text = e2e::ReadFile(game / file);
+      return !text.empty() && text.back() == '\n';
+    };
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+          Press("Return space q");
+          return written("player.pid");
+        },
+        e2e::HangMs, 500))
+        << "no clip was played";
+    ASSERT_TRUE(written("helper.pid"));
     const pid_t player = std::stoi(e2e::ReadFile(game / "player.pid"));
     const pid_t helper = std::stoi(e2e::ReadFile(game / "helper.pid"));
     ASSERT_FALSE(e2e::ProcessGone(helper));
@@ -322,9 +317,13 @@ TEST_F(WindowTest, EndingTheGameDuringAClipEndsTheClipPlayerAndAllItStarted) {
     } else {
       ASSERT_EQ(kill(flarnox.pid(), end.exitCode - 128), 0);
     }
-    EXPECT_EQ(flarnox.WaitExit(1000), end.exitCode);
-    EXPECT_TRUE(e2e::ProcessGone(player)) << "the clip player still plays";
-    EXPECT_TRUE(e2e::ProcessGone(helper)) << "what the clip player started still runs";
+    EXPECT_EQ(flarnox.WaitExit(e2e::HangMs), end.exitCode);
+    // Killed, they are gone as soon as the kernel has ended them; left alone
+    // they would play on for minutes.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ProcessGone(player); }))
+        << "the clip player still plays";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ProcessGone(helper); }))
+        << "what the clip player started still runs";
     // A failed check leaves nothing behind for the next case.
     kill(-player, SIGKILL);
   }
@@ -351,26 +350,21 @@ TEST_F(WindowTest, AMatchPlayedInTheWindowReplaysHeadlessToTheByte) {
   ASSERT_TRUE(flarnox.Started());
   window_ = FindGameWindow();
   ASSERT_FALSE(window_.empty());
+  AwaitTitle(game);
 
   // The human opens the prompt and fires at once, turn after turn, until the
-  // round summary's clip says the match is over.
+  // round summary's clip says the match is over (the log is written out at
+  // every clip). A whole match: its length is the field's, which the clock
+  // draws.
   Press("Return");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  bool over = false;
-  while (!over && std::chrono::steady_clock::now() < deadline) {
-    Press("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Press("Up Up Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    over = e2e::ReadFile(log).find("game$ove") != std::string::npos;
-  }
-  ASSERT_TRUE(over) << "the match did not end";
-  int exitCode = -1;
-  for (int press = 0; press < 20 && exitCode == -1; ++press) {
-    Press("Escape");
-    exitCode = flarnox.WaitExit(1000);
-  }
-  ASSERT_EQ(exitCode, 0);
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        Press("space Up Up Return");
+        return e2e::ReadFile(log).find("game$ove") != std::string::npos;
+      },
+      5 * e2e::HangMs, 300))
+      << "the match did not end";
+  ASSERT_EQ(EndWithEscape(flarnox), 0);
 
   const path replayFrames = temp_.path() / "replay-frames";
   const path replayLog = temp_.path() / "replay.jsonl";
@@ -394,24 +388,30 @@ TEST_F(WindowTest, AHeadlessRecordingReplaysInTheWindow) {
   const path game = e2e::CopyGame(temp_.path(), "game");
   const path journal = temp_.path() / "run.jnl";
   const path frames = temp_.path() / "run";
+  const path runLog = temp_.path() / "run.jsonl";
+  const path replayLog = temp_.path() / "replay.jsonl";
   ASSERT_EQ(e2e::Shell("cd '" + game.string() + "' && '" +
                        (e2e::BinaryDir / "flarnox-headless").string() +
                        "' --keys 'Enter Space Up Up Enter Space snap:held wait:20000 Esc Esc Esc "
                        "Esc' --record '" +
-                       journal.string() + "' --frames '" + frames.string() + "' >/dev/null"),
+                       journal.string() + "' --frames '" + frames.string() + "' --log '" +
+                       runLog.string() + "' >/dev/null"),
             0);
   e2e::Picture held;
   ASSERT_TRUE(e2e::ReadPng(frames / "held.png", held));
 
-  e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string(), "--replay", journal.string()},
+  e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string(), "--replay", journal.string(),
+                             "--log", replayLog.string()},
                             game, WindowEnvironment());
   ASSERT_TRUE(flarnox.Started());
   window_ = FindGameWindow();
   ASSERT_FALSE(window_.empty());
-  EXPECT_EQ(AwaitFrame(held, Everywhere, 30000), "") << "the held frame of the recording";
-  // Esc leaves a replay at once.
+  EXPECT_EQ(AwaitFrame(held, Everywhere), "") << "the held frame of the recording";
+  // Esc leaves a replay at once: its log stops inside the hold, before the
+  // recording's end.
   Press("Escape");
-  EXPECT_EQ(flarnox.WaitExit(5000), 0);
+  EXPECT_EQ(flarnox.WaitExit(e2e::HangMs), 0);
+  EXPECT_LT(LastTime(e2e::ReadFile(replayLog)), LastTime(e2e::ReadFile(runLog)));
 }
 
 // Two windows on one display play over the loopback: the host's and the
@@ -432,10 +432,10 @@ TEST_F(WindowTest, TwoWindowsPlayAFewTurnsOverTheLoopback) {
   };
   const auto windowOf = [&](const std::string& name) {
     std::string pid;
-    for (int tries = 0; tries < 200 && pid.find('\n') == std::string::npos; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    e2e::WaitUntil([&] {
       pid = e2e::ReadFile(dir / (name + ".pid"));
-    }
+      return pid.find('\n') != std::string::npos;
+    });
     return FindWindow("--pid " + pid.substr(0, pid.find('\n')));
   };
 
@@ -444,40 +444,35 @@ TEST_F(WindowTest, TwoWindowsPlayAFewTurnsOverTheLoopback) {
   ASSERT_FALSE(hostWindow.empty()) << e2e::ReadFile(dir / "host.err");
   const std::optional<HostLine> hosting = ReadHostLine(e2e::ReadFile(dir / "host.out"));
   ASSERT_TRUE(hosting);
+  // Before the guest's window can cover it.
+  window_ = hostWindow;
+  AwaitTitle(dir / "host");
   auto guest = start("guest", "--join " + hosting->place + " " + hosting->code);
   const std::string guestWindow = windowOf("guest");
   ASSERT_FALSE(guestWindow.empty()) << e2e::ReadFile(dir / "guest.err");
+  ASSERT_TRUE(PlayerTwoJoined(dir)) << e2e::ReadFile(dir / "host.err");
 
   const auto press = [&](const std::string& window, const std::string& keys) {
     window_ = window;
-    Type(keys);
+    Press(keys);
   };
-  // The title screen throws away keys typed while it is drawn.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   press(hostWindow, "Down Left Left Left Return");
   // Both windows type Space and Enter, whoever's turn it is: each turn takes
-  // the keys of its own window and drops the other's.
-  for (int round = 0; round < 12; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    press(hostWindow, "space Return");
-    press(guestWindow, "space Return");
-  }
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  int hostCode = -1;
-  for (int tries = 0; tries < 24 && hostCode == -1; ++tries) {
-    press(tries % 2 == 0 ? hostWindow : guestWindow, "Escape");
-    hostCode = host->WaitExit(700);
-  }
-  EXPECT_EQ(hostCode, 0) << e2e::ReadFile(dir / "host.err");
-  EXPECT_EQ(guest->WaitExit(20000), 0) << e2e::ReadFile(dir / "guest.err");
+  // the keys of its own window and drops the other's. The log is written out
+  // at every clip: two blasts are two turns played.
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        press(hostWindow, "space Return");
+        press(guestWindow, "space Return");
+        return Blasts(e2e::ReadFile(dir / "host.jsonl")) >= 2;
+      },
+      e2e::HangMs, 600))
+      << e2e::ReadFile(dir / "host.err");
+  EXPECT_EQ(EndWithEscape(*host, {hostWindow, guestWindow}), 0) << e2e::ReadFile(dir / "host.err");
+  EXPECT_EQ(guest->WaitExit(e2e::HangMs), 0) << e2e::ReadFile(dir / "guest.err");
   const std::string log = e2e::ReadFile(dir / "host.jsonl");
   EXPECT_EQ(e2e::ReadFile(dir / "guest.jsonl"), log);
-  size_t blasts = 0;
-  for (const char* clip : {"bang.sou", "kaboom.sou"}) {
-    for (size_t from = log.find(clip); from != std::string::npos; from = log.find(clip, from + 1))
-      ++blasts;
-  }
-  EXPECT_GE(blasts, 2u) << e2e::ReadFile(dir / "host.err");
+  EXPECT_GE(Blasts(log), 2u) << e2e::ReadFile(dir / "host.err");
   EXPECT_NE(e2e::ReadFile(dir / "host.err").find("player 2 joined"), std::string::npos);
 }
 
@@ -490,13 +485,13 @@ class NetWindowTest : public WindowTest {
   // when the host's game has taken each of its keys.
   void StartPair(const std::string& titleKeys, const std::string& guestKeys) {
     const path dir = temp_.path();
+    const path hostGame = e2e::CopyGame(dir, "host");
     const std::string hostCommand = "exec '" + (e2e::BinaryDir / "flarnox").string() +
                                     "' --host 0 --log '" + (dir / "host.jsonl").string() + "' >'" +
                                     (dir / "host.out").string() + "' 2>'" +
                                     (dir / "host.err").string() + "'";
-    host_ =
-        std::make_unique<e2e::ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", hostCommand},
-                                            e2e::CopyGame(dir, "host"), HostEnvironment());
+    host_ = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", hostCommand}, hostGame, HostEnvironment());
     window_ = FindGameWindow();
     ASSERT_FALSE(window_.empty());
     const std::optional<HostLine> hosting = ReadHostLine(e2e::ReadFile(dir / "host.out"));
@@ -510,9 +505,9 @@ class NetWindowTest : public WindowTest {
     guest_ = std::make_unique<e2e::ChildProcess>(
         std::vector<std::string>{"/bin/sh", "-c", guestCommand}, dir,
         std::vector<std::string>{"FLARNOX_TRACE_NET=1", "FLARNOX_NET_TIMEOUT_MS=1500"});
-    // The title screen throws away keys typed while it is drawn.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    Type(titleKeys);
+    AwaitTitle(hostGame);
+    ASSERT_TRUE(PlayerTwoJoined(dir)) << e2e::ReadFile(dir / "host.err");
+    Press(titleKeys);
   }
 
   std::vector<std::string> HostEnvironment() const {
@@ -521,41 +516,29 @@ class NetWindowTest : public WindowTest {
     return environment;
   }
 
-  // Presses Space now and then in the host's window until the host's game
-  // has taken the guest's key number n; then kills the guest.
+  // Presses Space and Enter in turn in the host's window until the host's
+  // game has taken the guest's key number n; then kills the guest.
   bool KillGuestWhenItsKeyIsTaken(int n) {
     const std::string taken = "net: key " + std::to_string(n) + " taken";
-    for (int tries = 0; tries < 1000; ++tries) {
-      if (e2e::ReadFile(temp_.path() / "guest.err").find(taken) != std::string::npos) {
-        const std::string pid = e2e::ReadFile(temp_.path() / "guest.pid");
-        kill(std::stoi(pid), SIGKILL);
-        return true;
+    int looks = 0;
+    return e2e::WaitUntil([&] {
+      if (e2e::ReadFile(temp_.path() / "guest.err").find(taken) == std::string::npos) {
+        if (looks++ % 10 == 0) Press(looks % 20 == 1 ? "space" : "Return");
+        return false;
       }
-      if (tries % 10 == 0) Press(tries % 20 == 0 ? "space" : "Return");
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+      kill(std::stoi(e2e::ReadFile(temp_.path() / "guest.pid")), SIGKILL);
+      return true;
+    });
   }
 
-  // Esc in the host's window until the host ends on its title screen.
-  int EndHost() {
-    int code = -1;
-    for (int tries = 0; tries < 20 && code == -1; ++tries) {
-      Press("Escape");
-      code = host_->WaitExit(700);
-    }
-    return code;
+  // Once ENet has given the guest up, the host says the match ends.
+  bool HostGivesTheGuestUp() const {
+    return e2e::WaitUntil([&] {
+      return e2e::ReadFile(temp_.path() / "host.err").find("the match ends") != std::string::npos;
+    });
   }
 
-  size_t Blasts() const {
-    const std::string log = e2e::ReadFile(temp_.path() / "host.jsonl");
-    size_t blasts = 0;
-    for (const char* clip : {"bang.sou", "kaboom.sou"}) {
-      for (size_t from = log.find(clip); from != std::string::npos; from = log.find(clip, from + 1))
-        ++blasts;
-    }
-    return blasts;
-  }
+  size_t Blasts() const { return ::Blasts(e2e::ReadFile(temp_.path() / "host.jsonl")); }
 
   std::unique_ptr<e2e::ChildProcess> host_, guest_;
 };
@@ -565,9 +548,8 @@ TEST_F(NetWindowTest, GuestKilledMidFlightEndsTheMatchAfterTheShot) {
   StartPair("Down Left Left Left Return", "Space Enter Space Enter");
   // Its Enter taken, its shell flies on the host's screen for over a second.
   ASSERT_TRUE(KillGuestWhenItsKeyIsTaken(2)) << e2e::ReadFile(temp_.path() / "guest.err");
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  EXPECT_EQ(EndHost(), 0) << e2e::ReadFile(temp_.path() / "host.err");
-  EXPECT_NE(e2e::ReadFile(temp_.path() / "host.err").find("the match ends"), std::string::npos);
+  EXPECT_TRUE(HostGivesTheGuestUp()) << e2e::ReadFile(temp_.path() / "host.err");
+  EXPECT_EQ(EndWithEscape(*host_), 0) << e2e::ReadFile(temp_.path() / "host.err");
   EXPECT_GE(Blasts(), 1u) << "the shell in flight came down";
 }
 
@@ -578,12 +560,11 @@ TEST_F(NetWindowTest, GuestKilledWhileTheComputerThinksEndsItsTurn) {
   StartPair("Right Down Left Left Left Down Down Down Down Down Left Left Left Return",
             "Space Enter Space Enter");
   ASSERT_TRUE(KillGuestWhenItsKeyIsTaken(2)) << e2e::ReadFile(temp_.path() / "guest.err");
-  // The shell lands and DavuDedE's turn begins; once ENet gives the guest
-  // up, Esc closes the computer's prompt and ends the match in its
-  // thinking, unfired (Esc at the prompt alone would not end it).
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  EXPECT_EQ(EndHost(), 0) << e2e::ReadFile(temp_.path() / "host.err");
-  EXPECT_NE(e2e::ReadFile(temp_.path() / "host.err").find("the match ends"), std::string::npos);
+  // The shell lands and DavuDedE's turn begins at its prompt; once ENet has
+  // given the guest up, Esc closes the computer's prompt and ends the match
+  // in its thinking, unfired (Esc at the prompt alone would not end it).
+  EXPECT_TRUE(HostGivesTheGuestUp()) << e2e::ReadFile(temp_.path() / "host.err");
+  EXPECT_EQ(EndWithEscape(*host_), 0) << e2e::ReadFile(temp_.path() / "host.err");
   EXPECT_EQ(Blasts(), 1u) << "the guest's shell landed and DavuDedE never fired";
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,27 @@ TEST(JournalText, RunsOfOneOrTwoEntriesAreWrittenOnceWithTheirCount) {
   }
 }
 
+TEST(JournalText, ARunLongerThanALineMayHoldGoesOnOnTheNext) {
+  const struct {
+    std::vector<Entry> unit;
+    int64_t limit;
+  } cases[] = {
+      {{Tick, No}, journal::MaxRepeat},
+      {{Key(0), Key(80)}, journal::MaxKeyRepeat},
+  };
+  for (const auto& c : cases) {
+    std::vector<Entry> entries;
+    for (int64_t i = 0; i <= c.limit; ++i)
+      entries.insert(entries.end(), c.unit.begin(), c.unit.end());
+    const std::string text = Written(entries);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text.substr(0, 100);
+    EXPECT_NE(text.find(" *" + std::to_string(c.limit) + "\n"), std::string::npos);
+    const ReadBack back = Read(Header + text, 1 << 20);
+    EXPECT_EQ(back.status, Status::Ended) << back.fault;
+    EXPECT_EQ(back.entries, entries);
+  }
+}
+
 TEST(JournalText, TheHeaderKeepsTheSettingsBytesAndTheFileMarks) {
   journal::Header header;
   header.program = "3.0";
@@ -128,6 +150,9 @@ TEST(JournalText, ABadJournalEndsWithOneLineSayingWhereAndWhat) {
       {Header + "c+01\n", "line 6: 'c+01' is not an entry"},
       {Header + "n *1\n", "line 6: a count '*N' wants N from 2"},
       {Header + "n *100000001\n", "line 6: a count '*N' wants N from 2"},
+      {Header + "c+1 n *1000001\n", "line 6: a count '*N' wants N from 2 to 1000000"},
+      {Header + "k0 k80 *10001\n", "line 6: a count '*N' wants N from 2 to 10000 in a run of keys"},
+      {Header + "w60001\n", "line 6: a wait of 60001 ms, longer than any the game makes"},
       {Header + "x0 *2\n", "line 6: the program's end must stand alone"},
       {Header + "x0\nn\n", "line 7: a line after the program's end"},
       {Header + "n\tn\n", "line 6: a character that is not printable ASCII"},

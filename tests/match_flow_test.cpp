@@ -69,6 +69,7 @@ class MatchBackend : public TestBackend {
   }
 
   void Respond(const std::string& asker) {
+    budget.SpendKey();
     asked.push_back(asker);
     turnAtAsk.push_back(TurnState());
     if (next >= answers.size()) return;

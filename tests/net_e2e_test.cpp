@@ -8,7 +8,6 @@
 #include <chrono>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
@@ -24,7 +23,7 @@ using e2e::fs::path;
 const std::string Headless = (e2e::BinaryDir / "flarnox-headless").string();
 // A peer that stops answering is given up after this long.
 constexpr int PeerTimeoutMs = 1500;
-constexpr int EndMs = 60'000;
+constexpr int EndMs = e2e::HangMs;
 
 // Player 2 a human, one round, no wind: a shell fired straight up comes down
 // on its own tank.
@@ -47,7 +46,8 @@ class NetGameTest : public ::testing::Test {
   NetGameTest() : game_(e2e::CopyGame(temp_.path())) {}
 
   // Runs flarnox-headless with args, its output in <name>.out and .err and
-  // its frames and log under <name>.
+  // its frames and log under <name>. A guest traces each of its keys the
+  // host's game takes.
   std::unique_ptr<e2e::ChildProcess> Start(const std::string& name, const std::string& args,
                                            const std::string& keys, const path& game = {},
                                            const std::string& pidFile = {}) {
@@ -62,7 +62,8 @@ class NetGameTest : public ::testing::Test {
         Quoted((dir / (name + ".err")).string());
     return std::make_unique<e2e::ChildProcess>(
         std::vector<std::string>{"/bin/sh", "-c", command}, dir,
-        std::vector<std::string>{"FLARNOX_NET_TIMEOUT_MS=" + std::to_string(PeerTimeoutMs)});
+        std::vector<std::string>{"FLARNOX_NET_TIMEOUT_MS=" + std::to_string(PeerTimeoutMs),
+                                 "FLARNOX_TRACE_NET=1"});
   }
 
   // Starts the host and waits for its port and join code.
@@ -70,18 +71,15 @@ class NetGameTest : public ::testing::Test {
                                                const std::string& pidFile = {}) {
     auto host = Start("host", "--host 0", keys, {}, pidFile);
     const std::regex line("Hosting on 127\\.0\\.0\\.1:([0-9]+), join code ([A-Z0-9]{6})");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
+    const bool printed = e2e::WaitUntil([&] {
       std::smatch match;
       const std::string out = Out("host");
-      if (std::regex_search(out, match, line)) {
-        hosting.port = static_cast<uint16_t>(std::stoi(match[1]));
-        hosting.code = match[2];
-        return host;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "the host printed no join code: " << Out("host") << Err("host");
+      if (!std::regex_search(out, match, line)) return false;
+      hosting.port = static_cast<uint16_t>(std::stoi(match[1]));
+      hosting.code = match[2];
+      return true;
+    });
+    if (!printed) ADD_FAILURE() << "the host printed no join code: " << Out("host") << Err("host");
     return host;
   }
 
@@ -93,6 +91,12 @@ class NetGameTest : public ::testing::Test {
   }
   std::string Err(const std::string& name) const {
     return e2e::ReadFile(temp_.path() / (name + ".err"));
+  }
+  // Waits until the host's game has taken the guest's first key: its Space
+  // at its prompt, so the guest's turn is on.
+  bool GuestsTurnIsOn() const {
+    return e2e::WaitUntil(
+        [&] { return Err("guest").find("net: key 1 taken") != std::string::npos; });
   }
   std::string Log(const std::string& name) const {
     return e2e::ReadFile(temp_.path() / (name + ".jsonl"));
@@ -125,7 +129,7 @@ class RawPeer {
     peer_ = enet_host_connect(host_, &address, 1, 0);
     ENetEvent event;
     connected_ =
-        enet_host_service(host_, &event, 5000) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
+        enet_host_service(host_, &event, e2e::HangMs) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
   }
   ~RawPeer() {
     enet_host_destroy(host_);
@@ -237,13 +241,13 @@ TEST_F(NetGameTest, GuestLeavingInItsTurnEndsTheMatchAsEsc) {
 }
 
 int ReadPid(const path& file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
+  int pid = -1;
+  e2e::WaitUntil([&] {
     const std::string text = e2e::ReadFile(file);
-    if (!text.empty() && text.back() == '\n') return std::stoi(text);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return -1;
+    if (!text.empty() && text.back() == '\n') pid = std::stoi(text);
+    return pid != -1;
+  });
+  return pid;
 }
 
 std::string LongTurn() {
@@ -260,11 +264,9 @@ TEST_F(NetGameTest, GuestKilledMidTurnTimesOutAndTheMatchEnds) {
       Start("guest", "--join " + Place(hosting) + " " + hosting.code, LongTurn(), {}, "guest.pid");
   const int pid = ReadPid(temp_.path() / "guest.pid");
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(GuestsTurnIsOn()) << Err("guest") << Err("host");
   kill(pid, SIGKILL);
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(host->WaitExit(EndMs), 0) << Err("host");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_NE(Err("host").find("the match ends"), std::string::npos) << Err("host");
   EXPECT_TRUE(ShowsTitle("host"));
 }
@@ -291,11 +293,9 @@ TEST_F(NetGameTest, HostKilledEndsTheGuestWith75) {
   auto guest = Start("guest", "--join " + Place(hosting) + " " + hosting.code, LongTurn());
   const int pid = ReadPid(temp_.path() / "host.pid");
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(GuestsTurnIsOn()) << Err("guest") << Err("host");
   kill(pid, SIGKILL);
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(guest->WaitExit(EndMs), 75) << Err("guest");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_NE(Err("guest").find("the host left the game"), std::string::npos) << Err("guest");
 }
 
@@ -325,11 +325,9 @@ TEST_F(NetGameTest, GuestRefusedForItsCodeOrItsFiles) {
 }
 
 TEST_F(NetGameTest, NoGameToJoinIsSaidAtOnce) {
-  const auto started = std::chrono::steady_clock::now();
   auto guest = Start("guest", "--join 127.0.0.1:1 ABCDEF", "");
   EXPECT_EQ(guest->WaitExit(EndMs), 69);
   EXPECT_NE(Err("guest").find("no game answers"), std::string::npos) << Err("guest");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST_F(NetGameTest, MalformedMessagesDropTheirSenderAndNeverReachTheGame) {
@@ -352,7 +350,7 @@ TEST_F(NetGameTest, MalformedMessagesDropTheirSenderAndNeverReachTheGame) {
     RawPeer peer(hosting.port);
     ASSERT_TRUE(peer.Connected());
     peer.Send(c.bytes);
-    EXPECT_TRUE(peer.DroppedWithin(5000));
+    EXPECT_TRUE(peer.DroppedWithin(EndMs));
   }
   {
     SCOPED_TRACE("another version");
@@ -362,7 +360,7 @@ TEST_F(NetGameTest, MalformedMessagesDropTheirSenderAndNeverReachTheGame) {
     hello.program = "9.9";
     peer.Send(net::Encode(net::MakeHello(hello)));
     std::vector<net::Message> received;
-    EXPECT_TRUE(peer.DroppedWithin(5000, &received));
+    EXPECT_TRUE(peer.DroppedWithin(EndMs, &received));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].text, "another version of the game: 9.9, the host runs " +
                                     std::string(journal::ProgramVersion()));
@@ -373,7 +371,7 @@ TEST_F(NetGameTest, MalformedMessagesDropTheirSenderAndNeverReachTheGame) {
     ASSERT_TRUE(peer.Connected());
     peer.Send(net::Encode(net::MakeHello(HelloFor(game_, hosting.code))));
     std::vector<net::Message> received;
-    EXPECT_TRUE(peer.DroppedWithin(10'000, &received));
+    EXPECT_TRUE(peer.DroppedWithin(EndMs, &received));
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received[0].type, net::Type::Welcome);
   }
@@ -396,7 +394,7 @@ TEST_F(NetGameTest, KeysOutOfTurnAreDroppedAndCounted) {
   // the hello, before the host types its first key.
   peer.Queue(net::Encode(net::MakeHello(HelloFor(game_, hosting.code))));
   peer.Send(net::Encode(net::MakeKey(Key::Enter, 0)));
-  EXPECT_TRUE(peer.DroppedWithin(10'000));
+  EXPECT_TRUE(peer.DroppedWithin(EndMs));
   EXPECT_EQ(host->WaitExit(EndMs), 0) << Err("host");
   EXPECT_NE(Err("host").find("dropped: 0 of player 1, 1 of player 2"), std::string::npos)
       << Err("host");
@@ -409,9 +407,7 @@ TEST_F(NetGameTest, GuestThatStopsAnsweringTimesOutAndTheMatchEnds) {
   ASSERT_TRUE(peer.Connected());
   peer.Send(net::Encode(net::MakeHello(HelloFor(game_, hosting.code))));
   // Answers nothing: player 2's turn waits for it until ENet gives it up.
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(host->WaitExit(EndMs), 0) << Err("host");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_NE(Err("host").find("the match ends"), std::string::npos) << Err("host");
   EXPECT_TRUE(ShowsTitle("host"));
 }

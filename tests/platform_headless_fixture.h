@@ -1,6 +1,8 @@
 // The headless backend driven in-process: the runner's script rules checked
 // against small key-reading routines, with frames and the log in a fresh
-// temporary directory. Ending the program throws instead of exiting.
+// temporary directory. Ending the program throws instead of exiting; the
+// test's budget of virtual time and logged events bounds a routine that never
+// ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "platform/console/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/surface/surface.h"
+#include "test_budget.h"
 
 class ScriptedMachine : public HeadlessBackend {
  public:
@@ -33,6 +36,37 @@ class ScriptedMachine : public HeadlessBackend {
   }
   ScriptedMachine(const ScriptedMachine&) = delete;
   ScriptedMachine& operator=(const ScriptedMachine&) = delete;
+
+  void Wait(int ms) override {
+    budget.SpendMs(ms);
+    HeadlessBackend::Wait(ms);
+  }
+  int64_t TimeOfDayMs() override {
+    budget.SpendMs(ClockReadMs);
+    return HeadlessBackend::TimeOfDayMs();
+  }
+  void Pace(int64_t microseconds) override {
+    budget.SpendUs(microseconds);
+    HeadlessBackend::Pace(microseconds);
+  }
+  void Tone(uint16_t hz) override {
+    budget.SpendEvent();
+    HeadlessBackend::Tone(hz);
+  }
+  void ToneOff() override {
+    budget.SpendEvent();
+    HeadlessBackend::ToneOff();
+  }
+  void Run(const std::string& program, const std::vector<std::string>& args) override {
+    budget.SpendEvent();
+    HeadlessBackend::Run(program, args);
+  }
+  void ConsoleLine(std::string_view text) override {
+    budget.SpendEvent();
+    HeadlessBackend::ConsoleLine(text);
+  }
+
+  TestBudget budget;
 
  protected:
   [[noreturn]] void Finish(int code) override { throw Ended{code}; }

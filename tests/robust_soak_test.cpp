@@ -19,6 +19,7 @@
 #include "platform/console/backend.h"
 #include "platform/console/console.h"
 #include "platform/surface/surface.h"
+#include "test_budget.h"
 #include "turns/turns.h"
 
 namespace {
@@ -68,6 +69,9 @@ class SoakBackend final : public QuietBackend {
   };
 
   SoakBackend() {
+    // A match of these settings takes up to an hour of virtual time, stopped
+    // rounds included: one still going after a day never ends.
+    budget.virtualMs = 24LL * 3600 * 1000;
     InstallBackend(this);
     ClearKeyBuffer();
   }
@@ -79,35 +83,52 @@ class SoakBackend final : public QuietBackend {
   SoakBackend& operator=(const SoakBackend&) = delete;
 
   void BlockForKey() override {
-    if (BufferedKeys() == 0) PushKey(Destroyed[1] || Destroyed[2] ? Key::Esc : Key::Enter, 0);
+    if (BufferedKeys() == 0) Type(Destroyed[1] || Destroyed[2] ? Key::Esc : Key::Enter);
   }
   void Wait(int ms) override {
+    budget.SpendMs(ms);
     nowMs += ms;
     // The summary goes on by itself after four seconds in demo mode.
     if (ms == 4000) {
       ++summariesGoneOn;
       turnsAtRoundStart = TurnsPlayed();
     }
-    if (BufferedKeys() == 0) PushKey(Key::Space, 0);
+    if (BufferedKeys() == 0) Type(Key::Space);
   }
   int64_t TimeOfDayMs() override {
+    budget.SpendMs(1);
     nowMs += 1;
     // A human's timed key read: answer at once rather than wait out the timer.
-    if (BufferedKeys() == 0 && !(Destroyed[1] || Destroyed[2])) PushKey(Key::Enter, 0);
+    if (BufferedKeys() == 0 && !(Destroyed[1] || Destroyed[2])) Type(Key::Enter);
     return nowMs % (24 * 3600 * 1000);
   }
-  void Pace(int64_t) override {
+  void Pace(int64_t microseconds) override {
+    budget.SpendUs(microseconds);
     if (TurnsPlayed() - turnsAtRoundStart > LongestRound) throw RoundTooLong{};
   }
-  void Run(const std::string&, const std::vector<std::string>&) override { ++clipsPlayed; }
-  void ConsoleLine(std::string_view text) override { consoleLines += std::string(text) + "\n"; }
+  void Run(const std::string&, const std::vector<std::string>&) override {
+    budget.SpendEvent();
+    ++clipsPlayed;
+  }
+  void ConsoleLine(std::string_view text) override {
+    budget.SpendEvent();
+    consoleLines += std::string(text) + "\n";
+  }
   [[noreturn]] void Exit(int code) override { throw Ended{code}; }
 
   int64_t nowMs = 12 * 3600 * 1000;
+  // Each match's.
+  TestBudget budget;
   int turnsAtRoundStart = 0;
   int summariesGoneOn = 0;
   int clipsPlayed = 0;
   std::string consoleLines;
+
+ private:
+  void Type(uint8_t ch) {
+    budget.SpendKey();
+    PushKey(ch, 0);
+  }
 };
 
 // Settings for one match, each row from its own mix of ordinary and extreme
@@ -196,9 +217,17 @@ void CheckSurface(const decltype(Screen.entryRegister)& palette) {
   EXPECT_EQ(Screen.entryRegister, palette);
 }
 
+// The match's reset makes every level the soak draws a computer player, and
+// the level just outside each range a human: the ranges are the whole ones.
 TEST(RobustSoak, HugeLevelsDrawnAreComputerPlayers) {
+  ResetProgramState();
   for (const auto& [low, high] : ComputerLevels) {
-    for (int level : {low, high}) EXPECT_GE(Wrap16(4 * level - 3), 1) << level;
+    for (const auto& [level, computer] :
+         {std::pair{low - 1, false}, {low, true}, {high, true}, {high + 1, false}}) {
+      SettingValue[Player1Kind] = static_cast<int16_t>(level);
+      ResetMatchState();
+      EXPECT_EQ(AiStep[1] >= 1, computer) << "level " << level << ", step " << AiStep[1];
+    }
   }
 }
 
@@ -225,6 +254,7 @@ TEST(RobustSoak, ComputerPlayersFinishEveryRoundOverExtremeSettings) {
     const auto palette = Screen.entryRegister;
     const int summariesBefore = machine.summariesGoneOn;
     machine.turnsAtRoundStart = 0;
+    machine.budget.Restart();
     alarm(MatchSecondsAllowed);
     try {
       PlayMatch();
@@ -232,7 +262,11 @@ TEST(RobustSoak, ComputerPlayersFinishEveryRoundOverExtremeSettings) {
       ++roundsStopped;
       std::printf("soak: stopped after %d turns: %s\n", LongestRound, match.c_str());
     } catch (const SoakBackend::Ended& end) {
+      alarm(0);
       ADD_FAILURE() << "the program ended with code " << end.code << ": " << machine.consoleLines;
+      break;
+    } catch (const TestBudget::Spent&) {
+      alarm(0);
       break;
     }
     alarm(0);

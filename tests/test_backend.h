@@ -1,7 +1,8 @@
 // A backend for tests that drive game routines in-process: a virtual clock,
 // keys typed ahead or handed out one at a time, and a record of everything
-// the game asked of the machine. Ending the program or running out of keys
-// throws, so a test can run a routine to its end without a death test.
+// the game asked of the machine. Ending the program, running out of keys or
+// spending the budget throws, so a test can run a routine to its end without a
+// death test.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "platform/console/backend.h"
 #include "platform/console/console.h"
 #include "platform/surface/surface.h"
+#include "test_budget.h"
 
 class TestBackend : public MachineBackend {
  public:
@@ -63,6 +65,7 @@ class TestBackend : public MachineBackend {
   bool displayAvailable = true;
   int64_t pacedMicroseconds = 0;
   std::vector<Event> events;
+  TestBudget budget;
 
   // The exit code of the error stop or program end that call runs into; -1
   // when it returns.
@@ -110,31 +113,41 @@ class TestBackend : public MachineBackend {
   }
   void Wait(int ms) override {
     Record(Event::Wait, ms);
+    budget.SpendMs(ms);
     nowMs += ms;
     DeliverFrom(script);
   }
   int64_t TimeOfDayMs() override {
+    budget.SpendMs(clockReadMs);
     nowMs += clockReadMs;
     DeliverFrom(script);
     return nowMs % (24 * 3600 * 1000);
   }
-  void Pace(int64_t microseconds) override { pacedMicroseconds += microseconds; }
+  void Pace(int64_t microseconds) override {
+    budget.SpendUs(microseconds);
+    pacedMicroseconds += microseconds;
+  }
   void Tone(uint16_t hz) override { Record(Event::Tone, hz); }
   void ToneOff() override { Record(Event::ToneOff); }
   void Run(const std::string& program, const std::vector<std::string>& args) override {
-    Event e{Event::Run, nowMs, 0, program, args};
-    events.push_back(e);
+    budget.SpendEvent();
+    events.push_back({Event::Run, nowMs, 0, program, args});
   }
   void ConsoleClear() override { Record(Event::Clear); }
   void ConsoleLine(std::string_view text) override {
+    budget.SpendEvent();
     events.push_back({Event::Console, nowMs, 0, std::string(text), {}});
   }
   [[noreturn]] void Exit(int code) override { throw Exited{code}; }
 
  private:
-  void Record(Event::Kind kind, int value = 0) { events.push_back({kind, nowMs, value, {}, {}}); }
+  void Record(Event::Kind kind, int value = 0) {
+    budget.SpendEvent();
+    events.push_back({kind, nowMs, value, {}, {}});
+  }
   void DeliverFrom(std::deque<Key>& keys) {
     if (keys.empty() || BufferedKeys() > 0) return;
+    budget.SpendKey();
     PushKey(keys.front().ch, keys.front().scan);
     keys.pop_front();
   }

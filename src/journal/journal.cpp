@@ -99,6 +99,13 @@ std::optional<Entry> ParseToken(std::string_view token) {
   return entry;
 }
 
+// The longest run a line may hold of these entries.
+int64_t RunLimit(const std::vector<Entry>& unit) {
+  const bool keys =
+      std::any_of(unit.begin(), unit.end(), [](const Entry& e) { return e.kind == Entry::Key; });
+  return keys ? MaxKeyRepeat : MaxRepeat;
+}
+
 bool Printable(char c) {
   return c >= '!' && c <= '~';
 }
@@ -201,7 +208,8 @@ std::string Writer::Add(const Entry& entry) {
     count_ = 1;
     return {};
   }
-  if (partial_.size() < unit_.size() && unit_[partial_.size()] == entry && count_ < MaxRepeat) {
+  if (partial_.size() < unit_.size() && unit_[partial_.size()] == entry &&
+      count_ < RunLimit(unit_)) {
     partial_.push_back(entry);
     if (partial_.size() == unit_.size()) {
       ++count_;
@@ -432,10 +440,10 @@ Reader::Status Reader::Next(Entry& entry) {
     }
     std::vector<std::string_view> words = Split(line);
     int64_t repeat = 1;
-    if (words.size() > 1 && words.back().starts_with('*')) {
-      if (!Number(words.back().substr(1), MaxRepeat, repeat) || repeat < 2) {
-        return Fail("a count '*N' wants N from 2 to " + std::to_string(MaxRepeat));
-      }
+    const bool counted = words.size() > 1 && words.back().starts_with('*');
+    if (counted) {
+      // Read whole here and held against the run's limit below.
+      if (!Number(words.back().substr(1), INT64_MAX, repeat)) repeat = 0;
       words.pop_back();
     }
     if (words.empty() || words.size() > 2) return Fail("a line holds one or two entries");
@@ -449,6 +457,16 @@ Reader::Status Reader::Next(Entry& entry) {
       if (read.kind == Entry::End && (repeat > 1 || unit_.size() > 1)) {
         return Fail("the program's end must stand alone");
       }
+      if (read.kind == Entry::Wait && read.value > MaxWaitMs) {
+        return Fail("a wait of " + std::to_string(read.value) +
+                    " ms, longer than any the game makes (" + std::to_string(MaxWaitMs) +
+                    " at most)");
+      }
+    }
+    const int64_t limit = RunLimit(unit_);
+    if ((counted && repeat < 2) || repeat > limit) {
+      return Fail("a count '*N' wants N from 2 to " + std::to_string(limit) +
+                  (limit == MaxKeyRepeat ? " in a run of keys" : ""));
     }
     left_ = repeat;
     unitPos_ = 0;

@@ -32,7 +32,15 @@ inline constexpr int64_t DayMs = 24 * 3600 * 1000;
 inline constexpr size_t MaxJournalBytes = 64u << 20;
 inline constexpr size_t MaxLineBytes = 4096;
 inline constexpr size_t MaxSettingsBytes = 1u << 20;
-inline constexpr int64_t MaxRepeat = 100'000'000;
+// A run on one line, and a wait, far beyond any a game makes, so that one
+// short line cannot cost a replay minutes: a recording ends its runs at every
+// flush, 5 s of the game's clock at most (some 5,000 looks at the keyboard and
+// the clock in the headless runner; 2,872 the longest run of the golden
+// journals); a run of keys is at most what the keyboard's buffer held (15);
+// the longest wait is the round summary's 4 s.
+inline constexpr int64_t MaxRepeat = 1'000'000;
+inline constexpr int64_t MaxKeyRepeat = 10'000;
+inline constexpr int64_t MaxWaitMs = 60'000;
 // The most files a start state marks: the five pictures and the first clips
 // by name, far more than a game directory holds; a network hello carries the
 // same marks, so their lines must fit in one message.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/files/regular_file.h"
+#include "platform/signals/stop_signals.h"
 
 namespace {
 
@@ -285,7 +286,8 @@ journal::Entry ReplayBackend::Take(Entry::Kind kind, std::string_view asked) {
   // The recording ended there from outside the game (its window closed, its
   // script ran out): so does the replay, through the installed backend as the
   // recording did, so that a log kept around the player sees the end.
-  if (entry.kind == Entry::End && kind != Entry::End) CurrentBackend().Exit(entry.value);
+  if (entry.kind == Entry::End && kind != Entry::End)
+    CurrentBackend().Exit(source_.EndedOutside(entry.value));
   const bool fits = entry.kind == kind || (kind == Entry::NoKey && entry.kind == Entry::KeyReady);
   if (!fits) {
     Stop(JournalAstray, "line " + std::to_string(reader_.LineNumber()) + ": the game " +
@@ -340,6 +342,12 @@ int64_t ReplayBackend::TimeOfDayMs() {
 }
 
 void ReplayBackend::Exit(int code) {
+  // A stop signal ends the replay from outside its game, wherever the
+  // journal stands, without waiting for more of it.
+  if (StopSignalEnding() != 0) {
+    inner_.Exit(code);
+    std::exit(code);
+  }
   Entry entry;
   auto status = reader_.Next(entry);
   while (status == journal::Reader::Status::NeedMore) {

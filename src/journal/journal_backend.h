@@ -73,6 +73,9 @@ class JournalSource {
   // Waits until more of the journal is there and appends it to text; false
   // when no more will ever come.
   virtual bool More(std::string& text) = 0;
+  // The recording ended there from outside its game (its window closed, its
+  // script ran out, a stop signal) with code: the code the replay ends with.
+  virtual int EndedOutside(int code) { return code; }
 };
 
 class FileSource final : public JournalSource {

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   const GameOptions& options = parsed.options;
   if (options.help || options.version) {
     std::fputs((options.help ? GameUsage() : GameVersion()).c_str(), stdout);
+    if (options.help) std::fputs(net::NetExits, stdout);
     return 0;
   }
 
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
   // the environment.
   if (options.volumeGiven) setenv("FLARNOX_VOLUME", std::to_string(options.volume).c_str(), 1);
 
+  // Before anything is made that the end must take away (a replay's private
+  // game directory) or tell (a guest's connection).
+  CatchStopSignals();
   SDL_SetMainReady();
   SdlBackend backend(SdlSettings{.scale = options.scale,
                                  .fullscreen = options.fullscreen,
@@ -133,11 +137,18 @@ int main(int argc, char** argv) {
   if (network.mode != net::NetArguments::None) {
     // A guest's game is a replay of the host's as it comes, in a private
     // copy of the game directory that holds the host's settings.
-    if (network.mode != net::NetArguments::Host) backend.StartLive();
+    if (network.mode != net::NetArguments::Host) {
+      // Without a display a guest would show nothing and hold its seat at
+      // the host: it ends before it connects, as the game ends with none.
+      if (!backend.VideoAvailable()) {
+        backend.ConsoleLine("Graphics Set Up Error.");
+        return 0;
+      }
+      backend.StartLive();
+    }
     net::NetSession live(backend, network, WindowJournal(options), nullptr, false);
     if (const int fault = EnterDirectory(live.Directory()); fault != 0) return fault;
     InstallBackend(&live.Installed());
-    CatchStopSignals();
     RunFlarnox();
   }
   if (!options.replayPath.empty()) return WatchReplay(backend, options);
@@ -145,6 +156,5 @@ int main(int argc, char** argv) {
   journal.date = Today();
   JournalSession session(backend, journal);
   InstallBackend(&session.Installed());
-  CatchStopSignals();
   RunFlarnox();
 }

@@ -146,7 +146,6 @@ class GuestScript final : public net::ScriptedKeys {
     Refuse(InputMissing, "cannot enter the game directory " + options.dir);
   }
   InstallBackend(&live.Installed());
-  CatchStopSignals();
   RunFlarnox();
 }
 
@@ -250,11 +249,15 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(RunnerUsage().c_str(), stdout);
     std::fputs(net::NetUsage, stdout);
+    std::fputs(net::NetExits, stdout);
     std::fputs("\n", stdout);
     std::fputs(ScriptHelp, stdout);
     return 0;
   }
 
+  // Before anything is made that the end must take away (a replay's private
+  // game directory) or tell (a guest's connection).
+  CatchStopSignals();
   std::string scriptText = options.keys;
   if (scriptText.starts_with('@')) {
     ScriptFile file = ReadScriptFile(scriptText.substr(1));
@@ -297,6 +300,5 @@ int main(int argc, char** argv) {
     Refuse(InputMissing, "cannot enter the game directory " + options.dir);
   }
   InstallBackend(&session.Installed());
-  CatchStopSignals();
   RunFlarnox();
 }

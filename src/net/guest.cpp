@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/pacing/pacing.h"
+#include "platform/signals/stop_signals.h"
 
 namespace net {
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int PollMs = 5;
 constexpr int64_t ServiceEveryUs = 1'000;
+constexpr size_t MoreBytes = 1 << 18;
 
 }  // namespace
 
@@ -28,6 +30,10 @@ std::unique_ptr<GuestLink> GuestLink::Connect(Backend& machine, GuestSetup setup
   const int64_t deadline = WallMicros() + int64_t{PeerTimeoutMs()} * 1000;
   std::vector<Event> events;
   while (WallMicros() < deadline) {
+    if (StopSignalCaught() != 0) {
+      link->Close();
+      EndOnStopSignal();
+    }
     link->endpoint_->Service(PollMs, events);
     bool welcomed = false;
     for (const Event& event : events) {
@@ -50,7 +56,7 @@ std::unique_ptr<GuestLink> GuestLink::Connect(Backend& machine, GuestSetup setup
       }
       if (message.type == Type::Welcome) welcomed = true;
       // What came with the welcome is kept for the replay.
-      if (welcomed && message.type == Type::Journal) link->pieces_.push_back(message.text);
+      if (welcomed && message.type == Type::Journal) link->Keep(message.text);
     }
     if (welcomed) return link;
     events.clear();
@@ -79,15 +85,32 @@ void GuestLink::Service(int waitMs) {
       goneWhy_ = "it sent a message out of place";
       continue;
     }
-    pieces_.push_back(event.message.text);
+    Keep(event.message.text);
   }
+}
+
+void GuestLink::Keep(const std::string& piece) {
+  // The journal's limit holds for the stream as it comes, before the replay
+  // reads it: what a host sends beyond it is no journal, however long the
+  // replay takes to reach it.
+  journalBytes_ += piece.size();
+  if (journalBytes_ > journal::MaxJournalBytes) {
+    std::fprintf(stderr, "%s: the host's journal is larger than %zu MiB\n",
+                 setup_.programName.c_str(), journal::MaxJournalBytes >> 20);
+    Close();
+    machine_.Exit(JournalBad);
+    std::exit(JournalBad);
+  }
+  pieces_.push_back(piece);
 }
 
 bool GuestLink::More(std::string& text) {
   for (;;) {
     if (!endpoint_) return false;
     if (!pieces_.empty()) {
-      while (!pieces_.empty()) {
+      // A handful at a time, so that the replay's reader never holds a
+      // second copy of all that waits.
+      while (!pieces_.empty() && text.size() < MoreBytes) {
         text += pieces_.front();
         pieces_.pop_front();
       }
@@ -100,6 +123,15 @@ bool GuestLink::More(std::string& text) {
     if (guest_) guest_->SendTyped();
     Service(PollMs);
   }
+}
+
+int GuestLink::EndedOutside(int code) {
+  hostEnded_ = true;
+  // The host's window closed ends the game as Esc on its title screen does.
+  if (code == 0) return 0;
+  std::fprintf(stderr, "%s: the host left the game (its game ended with code %d)\n",
+               setup_.programName.c_str(), code);
+  return HostGone;
 }
 
 void GuestLink::Close() {
@@ -210,17 +242,20 @@ void GuestBackend::Pace(int64_t microseconds) {
 }
 
 void GuestBackend::Exit(int code) {
-  std::fprintf(stderr, "%s: sent %llu bytes, received %llu bytes, round trip %u ms\n",
-               link_.ProgramName().c_str(), static_cast<unsigned long long>(link_.BytesSent()),
-               static_cast<unsigned long long>(link_.BytesReceived()), link_.RoundTripMs());
-  // A script used up while the guest was to type, or a window closed, ends
-  // the guest alone, wherever the host's game is.
-  if (typing_ || !textShown_) {
-    link_.Close();
-    machine_.Exit(code);
-    std::exit(code);
+  if (!exiting_) {
+    exiting_ = true;
+    std::fprintf(stderr, "%s: sent %llu bytes, received %llu bytes, round trip %u ms\n",
+                 link_.ProgramName().c_str(), static_cast<unsigned long long>(link_.BytesSent()),
+                 static_cast<unsigned long long>(link_.BytesReceived()), link_.RoundTripMs());
+    // The game's own end (Esc on its title screen) is the host's too: its
+    // replay reads on to the host's. Every other end (a stop signal, a window
+    // closed, a script used up while the guest was to type, the host's game
+    // ended from outside it) ends the guest alone, wherever the host's game
+    // is, as does an end that comes while the replay reads on.
+    if (textShown_ && !typing_ && StopSignalEnding() == 0 && !link_.HostEnded()) inner_.Exit(code);
   }
-  inner_.Exit(code);
+  link_.Close();
+  machine_.Exit(code);
   // Backends end the program in Exit; this only tells the compiler.
   std::exit(code);
 }

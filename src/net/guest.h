@@ -45,6 +45,10 @@ class GuestLink final : public JournalSource {
                                             int& code);
 
   bool More(std::string& text) override;
+  // The host's game ended from outside it: its window closed (0), or it was
+  // stopped, which for this game is the host gone.
+  int EndedOutside(int code) override;
+  bool HostEnded() const { return hostEnded_; }
   void Attach(GuestBackend* guest) { guest_ = guest; }
   void SendKey(uint8_t ch, uint8_t scan);
   void SendPass();
@@ -61,14 +65,18 @@ class GuestLink final : public JournalSource {
   GuestLink(Backend& machine, GuestSetup setup, std::unique_ptr<Endpoint> endpoint)
       : machine_(machine), setup_(std::move(setup)), endpoint_(std::move(endpoint)) {}
   [[noreturn]] void HostLeft(const std::string& why);
+  // A piece of the host's journal, kept until the replay reads it.
+  void Keep(const std::string& piece);
 
   Backend& machine_;
   GuestSetup setup_;
   std::unique_ptr<Endpoint> endpoint_;
   GuestBackend* guest_ = nullptr;
   std::deque<std::string> pieces_;
+  uint64_t journalBytes_ = 0;
   // Why the host is gone, once it is.
   std::string goneWhy_;
+  bool hostEnded_ = false;
 };
 
 class GuestBackend final : public ForwardingBackend {
@@ -110,6 +118,7 @@ class GuestBackend final : public ForwardingBackend {
   bool typing_ = false;
   // The game went back to text: its own end (Esc on the title screen) follows.
   bool textShown_ = false;
+  bool exiting_ = false;
   int64_t lastServiceUs_ = 0;
   // FLARNOX_TRACE_NET: when each key went out and when the game took it.
   bool trace_ = false;

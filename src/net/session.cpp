@@ -62,6 +62,17 @@ const char NetUsage[] =
     "  --join HOST[:PORT] CODE join a hosted game as player 2 (blue)\n"
     "  --watch HOST[:PORT] CODE  watch a hosted game\n";
 
+const char NetExits[] =
+    "Exit status over the network: 0 when the host's game ends as a game ends (Esc\n"
+    "on its title screen, its window closed), for the host and its peers alike;\n"
+    "69 when no game answers at the address (and for a scripted host whose\n"
+    "player 2 never came); 71 when the host cannot listen, with why (\"the port is\n"
+    "in use\"); 75 when the host left: it closed the connection, stopped\n"
+    "answering, or its game was stopped; 76 when the host refused, with why (a\n"
+    "wrong join code, another version, other pictures or clips, player 2's seat\n"
+    "taken, \"the game is full\"); 80 to 83 for a host's journal no replay can\n"
+    "play; 130 and 143 when stopped by SIGINT and SIGTERM.\n";
+
 NetSession::NetSession(Backend& machine, const NetArguments& net, JournalOptions journal,
                        ScriptedKeys* keys, bool scripted) {
   const std::string& program = journal.programName;

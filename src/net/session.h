@@ -24,6 +24,8 @@ struct NetArguments {
 std::string TakeNetArguments(std::vector<std::string>& args, NetArguments& net);
 
 extern const char NetUsage[];
+// The exit codes of a game over the network, for --help.
+extern const char NetExits[];
 
 class NetSession {
  public:

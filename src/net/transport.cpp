@@ -2,9 +2,11 @@
 
 #include <enet/enet.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace net {
@@ -44,6 +46,22 @@ bool Resolve(const std::string& name, uint16_t port, ENetAddress& address, std::
   return true;
 }
 
+// Why a port cannot be listened on, as a player can act on it.
+std::string ListenFault(int error) {
+  switch (error) {
+    case EADDRINUSE:
+      return "the port is in use";
+    case EADDRNOTAVAIL:
+      return "the address is not one of this machine's";
+    case EACCES:
+      return "a port below 1024 is not the game's to take";
+    case 0:
+      return "the network gives no reason";
+    default:
+      return std::strerror(error);
+  }
+}
+
 }  // namespace
 
 int PeerTimeoutMs() {
@@ -71,9 +89,10 @@ std::unique_ptr<Endpoint> Endpoint::Listen(const std::string& address, uint16_t 
   }
   ENetAddress where{};
   if (!Resolve(address, port, where, fault)) return nullptr;
+  errno = 0;
   ENetHost* host = enet_host_create(&where, peers, Channels, 0, 0);
   if (!host) {
-    fault = "cannot listen on " + address + ":" + std::to_string(port);
+    fault = "cannot listen on " + address + ":" + std::to_string(port) + ": " + ListenFault(errno);
     return nullptr;
   }
   Prepare(host);

@@ -17,11 +17,18 @@ struct _ENetPeer;
 
 namespace net {
 
-// Exit codes of a game over the network, apart from the game's own.
-inline constexpr int NoPeer = 69;      // nothing to connect to, no guest came
-inline constexpr int HostGone = 75;    // the host left or stopped answering
-inline constexpr int Refused = 76;     // the host would not let this game in
-inline constexpr int CannotHost = 71;  // the address cannot be listened on
+// Exit codes of a game over the network, apart from the game's own, one
+// meaning each (docs/NETWORK.md has the table). A guest or a watcher whose
+// host's game ends as a game ends (Esc on its title screen, its window
+// closed) ends with 0, as the host does.
+inline constexpr int NoPeer = 69;      // no game answers at the address; no guest came
+inline constexpr int CannotHost = 71;  // the address cannot be listened on; the line says why
+inline constexpr int HostGone = 75;    // the host left, was stopped or stopped answering
+inline constexpr int Refused = 76;     // the host would not let this game in; the line says why
+
+// The reason a host gives, in its refusal, when its seat for player 2 is
+// taken by a player or every place for a watcher is.
+inline constexpr char GameFull[] = "the game is full";
 
 // How long a peer may stay silent before it counts as gone: FLARNOX_NET_TIMEOUT_MS
 // when set (tests make it short), 10 s otherwise.

@@ -135,15 +135,19 @@ void TraceFrame(const Surface& surface) {
 
 }  // namespace
 
+bool SdlBackend::VideoAvailable() {
+  if (videoReady_) return true;
+  if (!StartVideo()) {
+    TellNoWindow("no display");
+    return false;
+  }
+  videoReady_ = true;
+  return true;
+}
+
 bool SdlBackend::OpenDisplay() {
   if (!display_) {
-    if (!videoReady_) {
-      if (!StartVideo()) {
-        TellNoWindow("no display");
-        return false;
-      }
-      videoReady_ = true;
-    }
+    if (!VideoAvailable()) return false;
     display_ = SdlDisplay::Create(settings_.scale, settings_.fullscreen);
     if (!display_) {
       TellNoWindow("no window");

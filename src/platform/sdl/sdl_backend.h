@@ -57,6 +57,8 @@ class SdlBackend final : public MachineBackend {
   // A replay that arrives while it is played (a game over the network): it
   // goes on as soon as its journal has come and holds no moment back.
   void StartLive() { live_ = true; }
+  // A display can be had: false, with the line that says why, when not.
+  bool VideoAvailable();
 
   bool OpenDisplay() override;
   void ShowText() override;

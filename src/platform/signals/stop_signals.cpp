@@ -10,6 +10,9 @@
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
+// The signal whose end is under way: that end looks at the keyboard and reads
+// on in a journal, which must not start it again.
+int ending = 0;
 
 void Catch(int signal) {
   caught = signal;
@@ -32,9 +35,15 @@ int StopSignalCaught() {
   return caught;
 }
 
+int StopSignalEnding() {
+  return ending;
+}
+
 void EndOnStopSignal() {
   const int signal = caught;
-  if (signal == 0) return;
+  if (signal == 0 || ending != 0) return;
+  ending = signal;
+  caught = 0;
   TextScreen();
   EndProgram(128 + signal);
 }

@@ -13,5 +13,10 @@ void CatchStopSignals();
 int StopSignalCaught();
 
 // When a stop signal was caught: back to the text screen and the end of the
-// program with 128 + its number.
+// program with 128 + its number, once; a signal caught during that end adds
+// nothing.
 void EndOnStopSignal();
+
+// The signal whose end is under way, or 0: an end from outside the game,
+// which a replay does not hold against its journal.
+int StopSignalEnding();
