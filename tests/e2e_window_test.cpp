@@ -568,4 +568,67 @@ TEST_F(NetWindowTest, GuestKilledWhileTheComputerThinksEndsItsTurn) {
   EXPECT_EQ(Blasts(), 1u) << "the guest's shell landed and DavuDedE never fired";
 }
 
+// A replay in the window takes its own keys: paused, it jumps by round and
+// by turn, back as well as ahead, and rests on the very picture that the
+// headless runner stops at for that turn.
+TEST_F(WindowTest, AReplaySeeksByRoundAndTurnToTheFramesTheRunnerStopsAt) {
+  const path game = e2e::CopyGame(temp_.path());
+  const path journal = e2e::SourceDir / "tests" / "golden" / "match.jnl";
+  const auto stoppedAt = [&](const std::string& where) {
+    const path frames = temp_.path() / ("stop-" + where);
+    EXPECT_EQ(
+        e2e::Shell("'" + (e2e::BinaryDir / "flarnox-headless").string() + "' --dir '" +
+                   game.string() + "' --replay '" + journal.string() + "' --force --stop-at " +
+                   where + " --frames '" + frames.string() + "' >/dev/null 2>&1"),
+        0);
+    e2e::Picture frame;
+    EXPECT_TRUE(e2e::ReadPng(frames / "final.png", frame));
+    return frame;
+  };
+  e2e::ChildProcess flarnox({(e2e::BinaryDir / "flarnox").string(), "--replay", journal.string(),
+                             "--force", "--speed", "4"},
+                            game, WindowEnvironment());
+  ASSERT_TRUE(flarnox.Started());
+  window_ = FindGameWindow();
+  ASSERT_FALSE(window_.empty());
+  const path nameFile = temp_.path() / "window-name";
+  const auto titleSays = [&](const std::string& text) {
+    return e2e::WaitUntil([&] {
+      display_->Run("xdotool getwindowname " + window_ + " >'" + nameFile.string() + "'");
+      return e2e::ReadFile(nameFile).find(text) != std::string::npos;
+    });
+  };
+  // Wherever the replay stands when paused, Page Up takes it to the start of
+  // the round before, and to the first round's start at last.
+  Press("space");
+  ASSERT_TRUE(titleSays(", paused"));
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        Press("Prior");
+        return titleSays(", turn 1, x4, paused") &&
+               e2e::ReadFile(nameFile).find("round 1 of 10, turn 1,") != std::string::npos;
+      },
+      e2e::HangMs, 0));
+  for (const char* round : {"round 2 of 10, turn 1,", "round 3 of 10, turn 1,"}) {
+    Press("Next");
+    ASSERT_TRUE(titleSays(std::string(round) + " x4, paused")) << round;
+  }
+  for (int turn = 2; turn <= 6; ++turn) {
+    Press("Right");
+    ASSERT_TRUE(titleSays("round 3 of 10, turn " + std::to_string(turn) + ", x4, paused"));
+  }
+  // Back: the journal plays again from its start to the turn before.
+  Press("Left");
+  ASSERT_TRUE(titleSays("round 3 of 10, turn 5, x4, paused"));
+  EXPECT_EQ(AwaitFrame(stoppedAt("round:3,turn:5"), Everywhere), "") << "turn 5 after Left";
+  Press("Right");
+  ASSERT_TRUE(titleSays("round 3 of 10, turn 6, x4, paused"));
+  EXPECT_EQ(AwaitFrame(stoppedAt("round:3,turn:6"), Everywhere), "") << "turn 6 after Right";
+  Press("Prior");
+  ASSERT_TRUE(titleSays("round 2 of 10, turn 1, x4, paused"));
+  EXPECT_EQ(AwaitFrame(stoppedAt("round:2"), Everywhere), "") << "round 2 after Page Up";
+  Press("Escape");
+  EXPECT_EQ(flarnox.WaitExit(e2e::HangMs), 0);
+}
+
 }  // namespace

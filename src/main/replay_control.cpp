@@ -37,6 +37,8 @@ void ReplayControl::AtTurnStart() {
     window_.SetReplayFlatOut(false);
   }
   Show();
+  // Paused, the replay rests on the turn's first picture, before its prompt.
+  window_.HoldWhilePaused();
 }
 
 bool ReplayControl::Landed(const Mark& here) const {

@@ -52,6 +52,9 @@ class SdlBackend final : public MachineBackend {
   void SetReplayRate(double rate);
   void SetReplayPaused(bool paused);
   void SetReplayFlatOut(bool flatOut);
+  // A rest of the game while the replay is paused, its picture shown; then
+  // its clock starts afresh from where it stood.
+  void HoldWhilePaused();
   // What the title bar says after the game's name; empty for nothing.
   void SetStatus(const std::string& status);
   // A replay that arrives while it is played (a game over the network): it
@@ -102,10 +105,6 @@ class SdlBackend final : public MachineBackend {
   int64_t lastPresentUs_ = INT64_MIN / 2;
   int64_t lastCompareUs_ = INT64_MIN / 2;
   int64_t lastPumpUs_ = INT64_MIN / 2;
-
-  // A rest of the game while the replay is paused; then its clock starts
-  // afresh from where it stood.
-  void HoldWhilePaused();
 
   // 0 unless a replay plays; the game clock and wall clock where it began.
   double replayRate_ = 0;
