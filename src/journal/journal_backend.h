@@ -13,6 +13,7 @@
 
 #include "journal/journal.h"
 #include "platform/console/backend.h"
+#include "platform/console/exit_codes.h"
 #include "platform/files/file_handle.h"
 
 // Exit codes of a replay that cannot go on, apart from the game's own.
@@ -22,7 +23,7 @@ inline constexpr int FilesDiffer = 82;     // other settings, pictures, clips or
 inline constexpr int JournalAstray = 83;   // the game asks for another thing than the journal holds
 inline constexpr int OtherBehaviour = 84;  // made by a build whose game plays journals otherwise
 // The exit code of a recording whose journal cannot be written whole.
-inline constexpr int JournalUnwritten = 73;
+inline constexpr int JournalUnwritten = OutputRefused;
 
 // Where a recorder's text goes: a file, a network peer.
 class JournalSink {
