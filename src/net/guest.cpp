@@ -45,7 +45,7 @@ std::unique_ptr<GuestLink> GuestLink::Connect(Backend& machine, GuestSetup setup
       const Message& message = event.message;
       if (message.type == Type::Refuse) {
         fault = "the host refused: " + message.text;
-        code = Refused;
+        code = message.text == GameFullReason ? GameFull : Refused;
         return nullptr;
       }
       if (message.type == Type::Welcome) welcomed = true;
