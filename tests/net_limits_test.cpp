@@ -283,6 +283,80 @@ long RssKb(pid_t pid) {
   return std::stol(match[1]);
 }
 
+constexpr net::Address Guesser = 0x0200007f;  // 127.0.0.2
+constexpr net::Address Friend = 0x0300007f;
+
+TEST(NetCallers, EachWrongCodeWaitsLongerAndTheFifthRefusesTheAddressForAMinute) {
+  net::Callers callers;
+  int64_t now = 1'000'000;
+  const int64_t waits[] = {250'000, 500'000, 1'000'000, 2'000'000};
+  for (int strike = 1; strike < net::WrongCodesBeforeRefusal; ++strike) {
+    SCOPED_TRACE(strike);
+    EXPECT_LE(callers.NextTryUs(Guesser), now);
+    EXPECT_EQ(callers.WrongCode(Guesser, now), strike);
+    EXPECT_EQ(callers.NextTryUs(Guesser), now + waits[strike - 1]);
+    EXPECT_FALSE(callers.Refused(Guesser, now));
+    now = callers.NextTryUs(Guesser);
+  }
+  EXPECT_EQ(callers.WrongCode(Guesser, now), net::WrongCodesBeforeRefusal);
+  EXPECT_TRUE(callers.Refused(Guesser, now));
+  EXPECT_TRUE(callers.Refused(Guesser, now + net::RefusalUs - 1));
+  EXPECT_FALSE(callers.Refused(Friend, now));
+  EXPECT_EQ(callers.NextTryUs(Friend), 0);
+  // When the refusal is over the address is forgotten, and starts again.
+  EXPECT_TRUE(callers.Tidy(now + net::RefusalUs).empty());
+  EXPECT_EQ(callers.Size(), 0u);
+  EXPECT_FALSE(callers.Refused(Guesser, now + net::RefusalUs));
+  EXPECT_EQ(callers.WrongCode(Guesser, now + net::RefusalUs), 1);
+}
+
+TEST(NetCallers, TheRightCodeForgivesAndSlowGuessesAreForgotten) {
+  net::Callers callers;
+  EXPECT_EQ(callers.WrongCode(Guesser, 0), 1);
+  EXPECT_EQ(callers.WrongCode(Guesser, 300'000), 2);
+  callers.RightCode(Guesser);
+  EXPECT_EQ(callers.WrongCode(Guesser, 900'000), 1);
+  // One wrong code a minute never adds up to a refusal.
+  int64_t now = 900'000;
+  for (int i = 0; i < 2 * net::WrongCodesBeforeRefusal; ++i) {
+    now += net::MinuteUs;
+    callers.Tidy(now);
+    EXPECT_EQ(callers.WrongCode(Guesser, now), 1);
+  }
+}
+
+TEST(NetCallers, AFewLinesAnAddressAMinuteAndOneForTheRest) {
+  net::Callers callers;
+  int said = 0;
+  for (int i = 0; i < 50; ++i) said += callers.MaySay(Guesser, i) ? 1 : 0;
+  callers.Unsaid(Guesser, 50);
+  EXPECT_EQ(said, net::LinesPerAddress);
+  EXPECT_TRUE(callers.MaySay(Friend, 0));
+  EXPECT_TRUE(callers.Tidy(net::MinuteUs - 1).empty());
+  const auto untold = callers.Tidy(net::MinuteUs);
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].address, Guesser);
+  EXPECT_EQ(untold[0].lines, 50u - net::LinesPerAddress + 1);
+  // A new minute, a new allowance; then the quiet addresses are forgotten.
+  EXPECT_TRUE(callers.MaySay(Guesser, net::MinuteUs));
+  EXPECT_TRUE(callers.Tidy(3 * net::MinuteUs).empty());
+  EXPECT_EQ(callers.Size(), 0u);
+}
+
+TEST(NetCallers, TheTableStaysBoundedAndWhatItDropsIsStillTold) {
+  net::Callers callers;
+  // The first address makes noise first, so it is the one that makes room.
+  for (int i = 0; i <= net::LinesPerAddress; ++i) callers.MaySay(1, 0);
+  for (net::Address address = 2; address < 5 * net::MostCallers; ++address) {
+    callers.WrongCode(address, 1000);
+    ASSERT_LE(callers.Size(), net::MostCallers);
+  }
+  const auto untold = callers.Tidy(1001);
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].address, 1u);
+  EXPECT_EQ(untold[0].lines, 1u);
+}
+
 TEST_F(NetLimitsTest, IdleConnectionsNeverKeepPlayer2Out) {
   struct Case {
     const char* what;
