@@ -87,12 +87,7 @@ void HostBackend::Service(int waitMs) {
 
 void HostBackend::Tidy(int64_t now) {
   std::vector<uint32_t> silent, due, refused;
-  std::map<Address, size_t> waiting;
-  size_t waitingAll = 0;
   for (auto& [peer, visitor] : visitors_) {
-    if (visitor.state == Visitor::Admitted) continue;
-    ++waiting[visitor.address];
-    ++waitingAll;
     if (visitor.state == Visitor::Greeting && now >= visitor.arrivedUs + helloLimitUs_) {
       silent.push_back(peer);
     } else if (visitor.state == Visitor::Held) {
@@ -114,6 +109,13 @@ void HostBackend::Tidy(int64_t now) {
   }
   // Connections that wait beyond the limits make room, the oldest that said
   // least first, so that a crowd of them never keeps out one that speaks.
+  std::map<Address, size_t> waiting;
+  size_t waitingAll = 0;
+  for (const auto& [peer, visitor] : visitors_) {
+    if (visitor.state == Visitor::Admitted) continue;
+    ++waiting[visitor.address];
+    ++waitingAll;
+  }
   for (auto& [address, count] : waiting) {
     for (; count > MostWaitingPerAddress; --count, --waitingAll) {
       const uint32_t oldest = Oldest(address, false);
