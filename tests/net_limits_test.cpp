@@ -502,8 +502,9 @@ TEST_F(NetLimitsTest, HostMemoryAndItsLinesStayFlatOverManyConnections) {
   ASSERT_GT(after, 0);
   std::printf("host memory %ld kB before, %ld kB after %zu more connections in %.1f s\n", before,
               after, 4 * Many, seconds);
-  // A few bytes kept for each would show as megabytes.
-  EXPECT_LT(after - before, 1024) << before << " kB before, " << after << " kB after";
+  // What stays of a connection is gone with it: the host's memory moves by a
+  // few kilobytes, where 76 bytes kept of each would add well over a megabyte.
+  EXPECT_LT(after - before, 512) << before << " kB before, " << after << " kB after";
   const std::string err = Err("host");
   EXPECT_LT(Lines(err, ""), 40u) << err.substr(0, 2000);
 }
