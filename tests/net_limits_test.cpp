@@ -77,7 +77,7 @@ class Crowd {
     enet_initialize();
     ENetAddress bind{};
     enet_address_set_host_ip(&bind, from.c_str());
-    host_ = enet_host_create(&bind, 64, 1, 0, 0);
+    host_ = enet_host_create(&bind, inFlight + 8, 1, 0, 0);
     enet_address_set_host_ip(&server_, "127.0.0.1");
     server_.port = port;
   }
@@ -100,6 +100,12 @@ class Crowd {
       ENetEvent event;
       while (enet_host_service(host_, &event, 1) > 0) Handle(event);
     } while (Clock::now() < until);
+  }
+
+  // Sends the message on every connection the host has taken.
+  void Say(const net::Message& message) {
+    for (auto& [peer, state] : peers_)
+      if (peer->state == ENET_PEER_STATE_CONNECTED) Send(peer, net::Encode(message));
   }
 
   size_t Made() const { return made_; }
@@ -363,13 +369,14 @@ TEST_F(NetLimitsTest, IdleConnectionsNeverKeepPlayer2Out) {
     std::vector<std::string> addresses;
     size_t each;
   };
-  std::vector<std::string> twelve;
-  for (int i = 2; i <= 13; ++i) twelve.push_back("127.0.0." + std::to_string(i));
+  std::vector<std::string> forty;
+  for (int i = 2; i < 42; ++i) forty.push_back("127.0.0." + std::to_string(i));
+  // The first two are more than the host has slots.
   const std::vector<Case> cases{
-      {"twenty from player 2's own address", {"127.0.0.1"}, 20},
-      {"five from each of twelve addresses", twelve, 5},
+      {"two hundred from player 2's own address", {"127.0.0.1"}, 200},
+      {"four from each of forty addresses", forty, 4},
       // Dropped only for saying no hello in time.
-      {"three that stay below every limit", {"127.0.0.20"}, 3},
+      {"three that stay below every limit", {"127.0.0.50"}, 3},
   };
   // ENet's own time-out far off: only the host's hello limit drops them.
   timeoutMs_ = 30'000;
@@ -393,6 +400,26 @@ TEST_F(NetLimitsTest, IdleConnectionsNeverKeepPlayer2Out) {
     EXPECT_NE(Err("host").find("player 2 joined from 127.0.0.1:"), std::string::npos)
         << Err("host");
   }
+}
+
+TEST_F(NetLimitsTest, AFloodFromOneAddressNeverPushesOutAnotherAddressesSlowHello) {
+  auto host = StartHost();
+  Crowds crowds;
+  crowds.push_back(std::make_unique<Crowd>(port_, "127.0.0.2", Manner::Idle, net::Message{}, 100));
+  crowds.push_back(std::make_unique<Crowd>(port_, "127.0.0.3", Manner::Idle, net::Message{}, 1, 1));
+  Crowd& flood = *crowds[0];
+  Crowd& slow = *crowds[1];
+  ASSERT_TRUE(flood.Ready() && slow.Ready());
+  ASSERT_TRUE(PumpUntil(crowds, [&] { return slow.Connects() == 1; })) << Err("host");
+  // Far more connections than may wait come and go before the slow one
+  // says its hello.
+  const size_t before = flood.Connects();
+  ASSERT_TRUE(PumpUntil(crowds, [&] { return flood.Connects() > before + 4 * net::MostWaiting; }))
+      << Err("host");
+  slow.Say(Hello(net::Role::Watcher, code_, std::string(journal::ProgramVersion())));
+  ASSERT_TRUE(PumpUntil(crowds, [&] { return slow.Welcomes() + slow.Drops() > 0; })) << Err("host");
+  EXPECT_EQ(slow.Welcomes(), 1u) << Err("host");
+  EXPECT_EQ(slow.Drops(), 0u);
 }
 
 TEST_F(NetLimitsTest, WatchersFillTheirOwnSeatsAndTheNextIsToldTheGameIsFull) {
