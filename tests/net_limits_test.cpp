@@ -77,7 +77,8 @@ class Crowd {
     enet_initialize();
     ENetAddress bind{};
     enet_address_set_host_ip(&bind, from.c_str());
-    host_ = enet_host_create(&bind, inFlight + 8, 1, 0, 0);
+    // Room for every connection it keeps, and for some on their way out.
+    host_ = enet_host_create(&bind, std::max(inFlight, budget) + 8, 1, 0, 0);
     enet_address_set_host_ip(&server_, "127.0.0.1");
     server_.port = port;
   }
