@@ -13,8 +13,12 @@ namespace net {
 
 namespace {
 
-// Watchers and a guest; more peers are turned away by ENet itself.
-constexpr size_t MostPeers = 16;
+// ENet's slots: the seats, the connections that wait, and room to spare for
+// those that arrive together before the limits are held again.
+constexpr size_t Slots = 128;
+static_assert(Slots >= 2 * (1 + MostWatchers + MostWaiting) - 2);
+// How often what has run out is looked at.
+constexpr int64_t TidyEveryUs = 100'000;
 // While peers wait for the journal, it goes out at least this often.
 constexpr int64_t FlushEveryUs = 20'000;
 constexpr int64_t ServiceEveryUs = 1'000;
@@ -45,14 +49,17 @@ std::vector<std::string> OtherFiles(const std::vector<journal::FileMark>& here,
 
 std::unique_ptr<HostBackend> HostBackend::Open(Backend& machine, HostSetup setup,
                                                std::string& fault) {
-  auto endpoint = Endpoint::Listen(setup.place.host, setup.place.port, MostPeers, fault);
+  auto endpoint = Endpoint::Listen(setup.place.host, setup.place.port, Slots, fault);
   if (!endpoint) return nullptr;
   return std::unique_ptr<HostBackend>(
       new HostBackend(machine, std::move(setup), std::move(endpoint)));
 }
 
 HostBackend::HostBackend(Backend& machine, HostSetup setup, std::unique_ptr<Endpoint> endpoint)
-    : ForwardingBackend(machine), setup_(std::move(setup)), endpoint_(std::move(endpoint)) {
+    : ForwardingBackend(machine),
+      setup_(std::move(setup)),
+      endpoint_(std::move(endpoint)),
+      helloLimitUs_(int64_t{std::min(HelloMs, PeerTimeoutMs())} * 1000) {
   SetKeyRoute(this);
 }
 
@@ -70,16 +77,71 @@ void HostBackend::Service(int waitMs) {
   for (const Event& event : events) Handle(event);
   const int64_t now = WallMicros();
   lastServiceUs_ = now;
-  for (auto it = greeting_.begin(); it != greeting_.end();) {
-    if (now < it->second) {
-      ++it;
-      continue;
+  Tidy(now);
+}
+
+void HostBackend::Tidy(int64_t now) {
+  std::vector<uint32_t> silent, due, refused;
+  for (auto& [peer, visitor] : visitors_) {
+    if (visitor.state == Visitor::Greeting && now >= visitor.arrivedUs + helloLimitUs_) {
+      silent.push_back(peer);
+    } else if (visitor.state == Visitor::Held) {
+      if (callers_.Refused(visitor.address, now)) {
+        refused.push_back(peer);
+      } else if (callers_.NextTryUs(visitor.address) <= now) {
+        due.push_back(peer);
+      }
     }
-    const uint32_t peer = it->first;
-    it = greeting_.erase(it);
-    Say("dropped " + names_[peer] + ": it said no hello in time");
-    endpoint_->Release(peer);
   }
+  for (uint32_t peer : silent) Drop(peer, "it said no hello in time");
+  for (uint32_t peer : refused) Refuse(peer, TooManyGuessesReason, true);
+  // One hello of an address at a time: a wrong code puts off the next.
+  for (uint32_t peer : due) {
+    const auto found = visitors_.find(peer);
+    if (found == visitors_.end() || found->second.state != Visitor::Held) continue;
+    if (callers_.NextTryUs(found->second.address) > now) continue;
+    Greet(peer, Hello(found->second.hello));
+  }
+  // Connections that wait beyond the limits make room, the oldest that said
+  // least first, so that a crowd of them never keeps out one that speaks.
+  std::map<Address, size_t> waiting;
+  size_t waitingAll = 0;
+  for (const auto& [peer, visitor] : visitors_) {
+    if (visitor.state == Visitor::Admitted) continue;
+    ++waiting[visitor.address];
+    ++waitingAll;
+  }
+  for (auto& [address, count] : waiting) {
+    for (; count > MostWaitingPerAddress; --count, --waitingAll) {
+      const uint32_t oldest = Oldest(address, false);
+      if (oldest == 0) break;
+      Drop(oldest, "too many connections from its address wait");
+    }
+  }
+  for (; waitingAll > MostWaiting; --waitingAll) {
+    const uint32_t oldest = Oldest(0, true);
+    if (oldest == 0) break;
+    Drop(oldest, "too many connections wait");
+  }
+  if (now - lastTidyUs_ < TidyEveryUs) return;
+  lastTidyUs_ = now;
+  for (const Callers::Untold& unsaid : callers_.Tidy(now)) {
+    Say(std::to_string(unsaid.lines) + " more connections from " + AddressText(unsaid.address) +
+        " were dropped or refused in the last minute");
+  }
+}
+
+uint32_t HostBackend::Oldest(Address address, bool anyAddress) const {
+  for (const Visitor::State state : {Visitor::Greeting, Visitor::Held, Visitor::Leaving}) {
+    for (const auto& [peer, visitor] : visitors_) {
+      if (visitor.state == state && (anyAddress || visitor.address == address)) return peer;
+    }
+  }
+  return 0;
+}
+
+void HostBackend::SayOf(const Visitor& visitor, const std::string& line) {
+  if (callers_.MaySay(visitor.address, WallMicros())) Say(line);
 }
 
 void HostBackend::ServiceNow() {
@@ -96,37 +158,55 @@ void HostBackend::ServiceNow() {
 
 void HostBackend::Handle(const Event& event) {
   const uint32_t peer = event.peer;
-  switch (event.kind) {
-    case Event::Joined:
-      names_[peer] = endpoint_->PeerName(peer);
-      greeting_[peer] = WallMicros() + int64_t{PeerTimeoutMs()} * 1000;
-      return;
-    case Event::Left: {
-      greeting_.erase(peer);
-      const auto admitted = std::find(admitted_.begin(), admitted_.end(), peer);
-      if (admitted == admitted_.end()) {
-        if (event.why.starts_with("sent ")) Say("dropped " + names_[peer] + ", which " + event.why);
-        return;
-      }
-      admitted_.erase(admitted);
-      if (peer == guest_) {
-        guest_ = 0;
-        guestInput_.clear();
-        Say("player 2 at " + names_[peer] +
-            (event.why.starts_with("sent ") ? " was dropped: " : " ") + event.why +
-            (owner_.InMatch() ? "; the match ends" : ""));
-      } else {
-        Say("a watcher at " + names_[peer] + " " + event.why);
-      }
+  if (event.kind == Event::Joined) {
+    Visitor& visitor = visitors_[peer];
+    visitor.address = event.address;
+    visitor.name = event.name;
+    visitor.arrivedUs = WallMicros();
+    if (callers_.Refused(visitor.address, visitor.arrivedUs))
+      Refuse(peer, TooManyGuessesReason, true);
+    return;
+  }
+  // Events of a connection dropped in the same round.
+  const auto found = visitors_.find(peer);
+  if (found == visitors_.end()) return;
+  Visitor& visitor = found->second;
+  if (event.kind == Event::Left) {
+    const Visitor gone = std::move(visitor);
+    visitors_.erase(found);
+    if (gone.state != Visitor::Admitted) {
+      if (gone.state != Visitor::Leaving && event.why.starts_with("sent "))
+        SayOf(gone, "dropped " + gone.name + ", which " + event.why);
       return;
     }
-    case Event::Received:
-      break;
+    admitted_.erase(std::find(admitted_.begin(), admitted_.end(), peer));
+    if (peer == guest_) {
+      guest_ = 0;
+      guestInput_.clear();
+      Say("player 2 at " + gone.name + (event.why.starts_with("sent ") ? " was dropped: " : " ") +
+          event.why + (owner_.InMatch() ? "; the match ends" : ""));
+    } else {
+      Say("a watcher at " + gone.name + " " + event.why);
+    }
+    return;
   }
   const Message& message = event.message;
-  if (greeting_.erase(peer) > 0) {
-    if (message.type != Type::Hello) return Drop(peer, "it spoke before its hello");
-    return Greet(peer, message.hello);
+  switch (visitor.state) {
+    case Visitor::Greeting:
+      if (message.type != Type::Hello) return Drop(peer, "it spoke before its hello");
+      // An address that guessed wrong waits for its turn.
+      if (callers_.NextTryUs(visitor.address) > WallMicros()) {
+        visitor.state = Visitor::Held;
+        visitor.hello = message.hello;
+        return;
+      }
+      return Greet(peer, message.hello);
+    case Visitor::Held:
+      return Drop(peer, "it spoke before its hello was answered");
+    case Visitor::Leaving:
+      return;
+    case Visitor::Admitted:
+      break;
   }
   if (peer != guest_) return Drop(peer, "a watcher sent a message");
   switch (message.type) {
@@ -142,36 +222,67 @@ void HostBackend::Handle(const Event& event) {
 }
 
 void HostBackend::Drop(uint32_t peer, const std::string& why) {
-  Say("dropped " + names_[peer] + ": " + why +
+  const auto found = visitors_.find(peer);
+  if (found == visitors_.end()) return;
+  Visitor& visitor = found->second;
+  if (visitor.state != Visitor::Admitted) {
+    SayOf(visitor, "dropped " + visitor.name + ": " + why);
+    // Nothing is owed to a connection that was never let in: its slot is
+    // free at once.
+    endpoint_->Drop(peer);
+    visitors_.erase(found);
+    return;
+  }
+  Say("dropped " + visitor.name + ": " + why +
       (peer == guest_ && owner_.InMatch() ? "; the match ends" : ""));
-  const auto admitted = std::find(admitted_.begin(), admitted_.end(), peer);
-  if (admitted != admitted_.end()) admitted_.erase(admitted);
+  admitted_.erase(std::find(admitted_.begin(), admitted_.end(), peer));
   if (peer == guest_) {
     guest_ = 0;
     guestInput_.clear();
   }
+  visitor.state = Visitor::Leaving;
   endpoint_->Release(peer);
 }
 
+void HostBackend::Refuse(uint32_t peer, const std::string& reason, bool quiet) {
+  Visitor& visitor = visitors_.at(peer);
+  const std::string text = reason.substr(0, MaxReasonBytes);
+  if (quiet) {
+    callers_.Unsaid(visitor.address, WallMicros());
+  } else {
+    SayOf(visitor, "refused " + visitor.name + ": " + text);
+  }
+  endpoint_->Send(peer, MakeRefuse(text));
+  endpoint_->Release(peer);
+  visitor.state = Visitor::Leaving;
+  visitor.hello = {};
+}
+
 void HostBackend::Greet(uint32_t peer, const Hello& hello) {
-  std::string refusal;
+  Visitor& visitor = visitors_.at(peer);
+  // The code first: a stranger learns nothing of this game, not even its version.
+  if (!SameJoinCode(hello.code, setup_.code)) {
+    // The first wrong code is told, as a friend's typing slip; the rest in
+    // the one line that refuses the address.
+    const int strike = callers_.WrongCode(visitor.address, WallMicros());
+    if (strike == WrongCodesBeforeRefusal)
+      Say("refused " + AddressText(visitor.address) + " for " +
+          std::to_string(RefusalUs / 1'000'000) + " s: " + std::to_string(strike) +
+          " wrong join codes");
+    return Refuse(peer, "wrong join code", strike > 1);
+  }
+  callers_.RightCode(visitor.address);
   const std::vector<std::string> others = OtherFiles(setup_.files, hello.files);
-  if (hello.program != setup_.program) {
-    refusal = "another version of the game: " + hello.program + ", the host runs " + setup_.program;
-  } else if (!SameJoinCode(hello.code, setup_.code)) {
-    refusal = "wrong join code";
-  } else if (!others.empty()) {
-    refusal = "other picture or clip files: " + journal::Joined(others);
-  } else if (hello.role == Role::Player && guest_ != 0) {
-    refusal = "player 2 has joined already";
-  }
-  if (!refusal.empty()) {
-    refusal.resize(std::min(refusal.size(), MaxReasonBytes));
-    Say("refused " + names_[peer] + ": " + refusal);
-    endpoint_->Send(peer, MakeRefuse(refusal));
-    endpoint_->Release(peer);
-    return;
-  }
+  const size_t watchers = admitted_.size() - (guest_ != 0 ? 1 : 0);
+  if (hello.program != setup_.program)
+    return Refuse(peer, "another version of the game: " + hello.program + ", the host runs " +
+                            setup_.program);
+  if (!others.empty())
+    return Refuse(peer, "other picture or clip files: " + journal::Joined(others));
+  if (hello.role == Role::Player && guest_ != 0) return Refuse(peer, "player 2 has joined already");
+  if (hello.role == Role::Watcher && watchers >= MostWatchers) return Refuse(peer, GameFullReason);
+  visitor.state = Visitor::Admitted;
+  visitor.hello = {};
   endpoint_->Send(peer, MakeWelcome());
   SendJournal(peer, std::string_view(journal_).substr(0, sentUpTo_));
   admitted_.push_back(peer);
@@ -179,9 +290,9 @@ void HostBackend::Greet(uint32_t peer, const Hello& hello) {
     guest_ = peer;
     everJoined_ = true;
     abandonSaid_ = false;
-    Say("player 2 joined from " + names_[peer]);
+    Say("player 2 joined from " + visitor.name);
   } else {
-    Say("a watcher joined from " + names_[peer]);
+    Say("a watcher joined from " + visitor.name);
   }
   endpoint_->Flush();
 }

@@ -9,14 +9,15 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "journal/journal_backend.h"
 #include "net/join.h"
 #include "net/key_owner.h"
+#include "net/limits.h"
 #include "net/message.h"
 #include "net/transport.h"
 #include "platform/console/backend.h"
@@ -71,6 +72,14 @@ class HostBackend final : public ForwardingBackend, public KeyRoute, public Jour
     bool pass = false;
     uint8_t ch = 0, scan = 0;
   };
+  // A connection, from its connect to its end.
+  struct Visitor {
+    enum State { Greeting, Held, Admitted, Leaving } state = Greeting;
+    Address address = 0;
+    std::string name;
+    int64_t arrivedUs = 0;  // Greeting: dropped when no hello came in time
+    Hello hello;            // Held: judged once its address may try again
+  };
 
   HostBackend(Backend& machine, HostSetup setup, std::unique_ptr<Endpoint> endpoint);
   // Runs the network for up to waitMs and acts on what came.
@@ -79,7 +88,16 @@ class HostBackend final : public ForwardingBackend, public KeyRoute, public Jour
   void ServiceNow();
   void Handle(const Event& event);
   void Greet(uint32_t peer, const Hello& hello);
+  // quiet: counted for the address's summary line, not said.
+  void Refuse(uint32_t peer, const std::string& reason, bool quiet = false);
   void Drop(uint32_t peer, const std::string& why);
+  // Holds the limits on connections not let in, judges the hellos whose
+  // turn has come and says what went unsaid.
+  void Tidy(int64_t nowUs);
+  // The oldest connection not let in, of the address or of any (0), that
+  // has said the least: no hello, then a held hello, then a refusal on its way.
+  uint32_t Oldest(Address address, bool anyAddress) const;
+  void SayOf(const Visitor& visitor, const std::string& line);
   void SendJournal(uint32_t peer, std::string_view text);
   // Keys that came from either keyboard, into the buffer when their side's
   // keys count, dropped and counted otherwise.
@@ -100,10 +118,12 @@ class HostBackend final : public ForwardingBackend, public KeyRoute, public Jour
 
   std::string journal_;
   size_t sentUpTo_ = 0;
-  // Peers that connected and have not said hello yet, with their deadline.
-  std::unordered_map<uint32_t, int64_t> greeting_;
+  // By id, so the oldest first.
+  std::map<uint32_t, Visitor> visitors_;
+  Callers callers_;
+  int64_t helloLimitUs_ = 0;
+  int64_t lastTidyUs_ = 0;
   std::vector<uint32_t> admitted_;
-  std::unordered_map<uint32_t, std::string> names_;
   uint32_t guest_ = 0;
   bool everJoined_ = false;
   std::deque<GuestInput> guestInput_;

@@ -21,6 +21,10 @@ inline constexpr size_t MaxPayloadBytes = 16 * 1024;
 inline constexpr size_t MaxJournalPiece = MaxPayloadBytes;
 inline constexpr size_t MaxReasonBytes = 200;
 inline constexpr size_t JoinCodeLength = 6;
+// Refusals a guest tells apart by their text.
+inline constexpr char GameFullReason[] = "the game is full";
+inline constexpr char TooManyGuessesReason[] =
+    "too many wrong join codes from this address; try again in a minute";
 
 enum class Type : uint8_t {
   Hello = 1,    // a guest or watcher asks in

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "journal/journal.h"
-#include "session/start_state.h"
 #include "platform/console/exit_codes.h"
+#include "session/start_state.h"
 
 namespace net {
 
@@ -56,11 +56,12 @@ std::string TakeNetArguments(std::vector<std::string>& args, NetArguments& net) 
 }
 
 const char NetUsage[] =
-    "  --host [ADDRESS:]PORT   host a game for a second player and watchers; listens\n"
-    "                          on 127.0.0.1 unless ADDRESS is given (0.0.0.0: every\n"
-    "                          address); PORT 0 takes a free one; prints the join code\n"
+    "  --host [ADDRESS:]PORT   host a game for a second player and up to 32 watchers;\n"
+    "                          listens on 127.0.0.1 unless ADDRESS is given (0.0.0.0:\n"
+    "                          every address); PORT 0 takes a free one; prints the\n"
+    "                          join code\n"
     "  --join HOST[:PORT] CODE join a hosted game as player 2 (blue)\n"
-    "  --watch HOST[:PORT] CODE  watch a hosted game\n";
+    "  --watch HOST[:PORT] CODE  watch a hosted game, one of up to 32 watchers\n";
 
 const char NetExits[] =
     "Exit status over the network: 0 when the host's game ends as a game ends (Esc\n"

@@ -62,6 +62,13 @@ std::string ListenFault(int error) {
   }
 }
 
+Event& Happened(std::vector<Event>& events, Event::Kind kind, uint32_t peer) {
+  Event& event = events.emplace_back();
+  event.kind = kind;
+  event.peer = peer;
+  return event;
+}
+
 }  // namespace
 
 int PeerTimeoutMs() {
@@ -75,8 +82,16 @@ int PeerTimeoutMs() {
   return ms;
 }
 
+std::string AddressText(Address address) {
+  ENetAddress whole{};
+  whole.host = address;
+  char ip[64] = "?";
+  enet_address_get_host_ip(&whole, ip, sizeof ip);
+  return ip;
+}
+
 Endpoint::~Endpoint() {
-  for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+  for (auto& [id, link] : peers_) enet_peer_disconnect_now(link.peer, 0);
   enet_host_flush(host_);
   enet_host_destroy(host_);
 }
@@ -142,7 +157,7 @@ void Endpoint::Adopt(ENetPeer* peer) {
   const auto timeout = static_cast<enet_uint32>(PeerTimeoutMs());
   enet_peer_timeout(peer, 0, timeout, timeout);
   enet_peer_ping_interval(peer, std::min<enet_uint32>(ENET_PEER_PING_INTERVAL, timeout / 4));
-  peers_[id] = peer;
+  peers_[id] = {peer, false};
 }
 
 uint16_t Endpoint::Port() const {
@@ -157,32 +172,39 @@ void Endpoint::Service(int waitMs, std::vector<Event>& events) {
   while (enet_host_service(host_, &event, wait) > 0) {
     wait = 0;
     switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT:
+      case ENET_EVENT_TYPE_CONNECT: {
         Adopt(event.peer);
-        events.push_back({Event::Joined, IdOf(event.peer), {}, {}});
+        Event& joined = Happened(events, Event::Joined, IdOf(event.peer));
+        joined.address = event.peer->address.host;
+        joined.name = PeerName(joined.peer);
         break;
+      }
       case ENET_EVENT_TYPE_RECEIVE: {
         const uint32_t id = IdOf(event.peer);
         received_ += event.packet->dataLength;
         Decoded decoded = Decode({event.packet->data, event.packet->dataLength});
         enet_packet_destroy(event.packet);
-        if (!peers_.contains(id)) break;
+        const auto found = peers_.find(id);
+        if (found == peers_.end() || found->second.released) break;
         if (decoded.ok) {
-          events.push_back({Event::Received, id, std::move(decoded.message), {}});
+          Happened(events, Event::Received, id).message = std::move(decoded.message);
         } else {
           enet_peer_disconnect_now(event.peer, 0);
           peers_.erase(id);
-          events.push_back({Event::Left, id, {}, "sent " + decoded.fault});
+          Happened(events, Event::Left, id).why = "sent " + decoded.fault;
         }
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
         const uint32_t id = IdOf(event.peer);
+        const auto found = peers_.find(id);
         // A peer dropped here for a bad message has been reported already.
-        if (peers_.erase(id) == 0) break;
+        if (found == peers_.end()) break;
+        const bool released = found->second.released;
+        peers_.erase(found);
         // ENet gives no reason; a peer that said goodbye sends 0, one that
         // timed out nothing at all, which ENet also reports as 0.
-        events.push_back({Event::Left, id, {}, "left or stopped answering"});
+        Happened(events, Event::Left, id).why = released ? "let go" : "left or stopped answering";
         break;
       }
       case ENET_EVENT_TYPE_NONE:
@@ -193,11 +215,11 @@ void Endpoint::Service(int waitMs, std::vector<Event>& events) {
 
 void Endpoint::Send(uint32_t peer, const Message& message) {
   const auto found = peers_.find(peer);
-  if (found == peers_.end()) return;
+  if (found == peers_.end() || found->second.released) return;
   const std::vector<uint8_t> bytes = Encode(message);
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (!packet) return;
-  if (enet_peer_send(found->second, 0, packet) != 0) {
+  if (enet_peer_send(found->second.peer, 0, packet) != 0) {
     enet_packet_destroy(packet);
     return;
   }
@@ -206,9 +228,21 @@ void Endpoint::Send(uint32_t peer, const Message& message) {
 
 void Endpoint::Release(uint32_t peer) {
   const auto found = peers_.find(peer);
+  if (found == peers_.end() || found->second.released) return;
+  found->second.released = true;
+  enet_peer_disconnect_later(found->second.peer, 0);
+}
+
+void Endpoint::Drop(uint32_t peer) {
+  const auto found = peers_.find(peer);
   if (found == peers_.end()) return;
-  enet_peer_disconnect_later(found->second, 0);
+  enet_peer_disconnect_now(found->second.peer, 0);
   peers_.erase(found);
+}
+
+bool Endpoint::Connected(uint32_t peer) const {
+  const auto found = peers_.find(peer);
+  return found != peers_.end() && !found->second.released;
 }
 
 bool Endpoint::AnyConnected() const {
@@ -221,15 +255,16 @@ void Endpoint::Flush() {
 
 uint32_t Endpoint::RoundTripMs(uint32_t peer) const {
   const auto found = peers_.find(peer);
-  return found == peers_.end() ? 0 : found->second->roundTripTime;
+  return found == peers_.end() ? 0 : found->second.peer->roundTripTime;
 }
 
 std::string Endpoint::PeerName(uint32_t peer) const {
   const auto found = peers_.find(peer);
   if (found == peers_.end()) return "a peer";
   char ip[64] = "?";
-  enet_address_get_host_ip(&found->second->address, ip, sizeof ip);
-  return std::string(ip) + ":" + std::to_string(found->second->address.port);
+  const ENetAddress& address = found->second.peer->address;
+  enet_address_get_host_ip(&address, ip, sizeof ip);
+  return std::string(ip) + ":" + std::to_string(address.port);
 }
 
 }  // namespace net

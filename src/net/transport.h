@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/limits.h"
 #include "net/message.h"
 
 struct _ENetHost;
@@ -26,19 +27,21 @@ inline constexpr int CannotHost = 71;  // the address cannot be listened on; the
 inline constexpr int HostGone = 75;    // the host left, was stopped or stopped answering
 inline constexpr int Refused = 76;     // the host would not let this game in; the line says why
 
-// The reason a host gives, in its refusal, when its seat for player 2 is
-// taken by a player or every place for a watcher is.
-inline constexpr char GameFull[] = "the game is full";
-
 // How long a peer may stay silent before it counts as gone: FLARNOX_NET_TIMEOUT_MS
 // when set (tests make it short), 10 s otherwise.
 int PeerTimeoutMs();
+
+// An address as its dotted four numbers.
+std::string AddressText(Address address);
 
 struct Event {
   enum Kind { Joined, Received, Left } kind = Joined;
   uint32_t peer = 0;
   Message message;  // Received
   std::string why;  // Left: why the peer is gone
+  // Joined: where the peer is, which stays known after it is gone.
+  Address address = 0;
+  std::string name;
 };
 
 class Endpoint {
@@ -60,11 +63,14 @@ class Endpoint {
   // happened to events. Returns as soon as something happened.
   void Service(int waitMs, std::vector<Event>& events);
   void Send(uint32_t peer, const Message& message);
-  // Lets the peer go once what was sent to it has left.
+  // Lets the peer go once what was sent to it has left; nothing more is sent
+  // to it or taken from it, and Left comes when it is gone.
   void Release(uint32_t peer);
+  // Ends the connection at once, freeing its slot; no Left comes.
+  void Drop(uint32_t peer);
   // Sends what is queued now.
   void Flush();
-  bool Connected(uint32_t peer) const { return peers_.contains(peer); }
+  bool Connected(uint32_t peer) const;
   // Some connection is still open, if only to say goodbye.
   bool AnyConnected() const;
   std::string PeerName(uint32_t peer) const;
@@ -80,7 +86,11 @@ class Endpoint {
   void Adopt(_ENetPeer* peer);
 
   _ENetHost* host_;
-  std::unordered_map<uint32_t, _ENetPeer*> peers_;
+  struct Link {
+    _ENetPeer* peer = nullptr;
+    bool released = false;
+  };
+  std::unordered_map<uint32_t, Link> peers_;
   uint32_t nextId_ = 1;
   uint64_t sent_ = 0, received_ = 0;
 };
