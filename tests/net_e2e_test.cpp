@@ -179,7 +179,7 @@ net::Hello HelloFor(const path& game, const std::string& code) {
   net::Hello hello;
   hello.role = net::Role::Player;
   hello.code = code;
-  hello.program = std::string(journal::ProgramVersion());
+  hello.program = journal::ProgramBuild();
   for (const auto& mark : session::ReadStartState(game.string()).files)
     hello.files.push_back({mark.name, mark.present, mark.bytes, mark.sha256});
   return hello;
@@ -353,17 +353,17 @@ TEST_F(NetGameTest, MalformedMessagesDropTheirSenderAndNeverReachTheGame) {
     EXPECT_TRUE(peer.DroppedWithin(EndMs));
   }
   {
-    SCOPED_TRACE("another version");
+    SCOPED_TRACE("another build");
     RawPeer peer(hosting.port);
     ASSERT_TRUE(peer.Connected());
     net::Hello hello = HelloFor(game_, hosting.code);
-    hello.program = "9.9";
+    // The same version, built from other sources.
+    hello.program = std::string(journal::ProgramVersion()) + "+0123456789abcdef";
     peer.Send(net::Encode(net::MakeHello(hello)));
     std::vector<net::Message> received;
     EXPECT_TRUE(peer.DroppedWithin(EndMs, &received));
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].text, "another version of the game: 9.9, the host runs " +
-                                    std::string(journal::ProgramVersion()));
+    EXPECT_EQ(received[0].text, "another build of the game");
   }
   {
     SCOPED_TRACE("a sound guest");

@@ -417,7 +417,7 @@ TEST_F(NetLimitsTest, AFloodFromOneAddressNeverPushesOutAnotherAddressesSlowHell
   const size_t before = flood.Connects();
   ASSERT_TRUE(PumpUntil(crowds, [&] { return flood.Connects() > before + 4 * net::MostWaiting; }))
       << Err("host");
-  slow.Say(Hello(net::Role::Watcher, code_, std::string(journal::ProgramVersion())));
+  slow.Say(Hello(net::Role::Watcher, code_, journal::ProgramBuild()));
   ASSERT_TRUE(PumpUntil(crowds, [&] { return slow.Welcomes() + slow.Drops() > 0; })) << Err("host");
   EXPECT_EQ(slow.Welcomes(), 1u) << Err("host");
   EXPECT_EQ(slow.Drops(), 0u);
@@ -428,9 +428,8 @@ TEST_F(NetLimitsTest, WatchersFillTheirOwnSeatsAndTheNextIsToldTheGameIsFull) {
   Crowds crowds;
   // Four at a time, as a room of friends joining at once would.
   crowds.push_back(std::make_unique<Crowd>(
-      port_, "127.0.0.1", Manner::Watch,
-      Hello(net::Role::Watcher, code_, std::string(journal::ProgramVersion())), 4,
-      net::MostWatchers));
+      port_, "127.0.0.1", Manner::Watch, Hello(net::Role::Watcher, code_, journal::ProgramBuild()),
+      4, net::MostWatchers));
   ASSERT_TRUE(crowds.back()->Ready());
   ASSERT_TRUE(PumpUntil(crowds, [&] { return crowds[0]->Welcomes() == net::MostWatchers; }))
       << crowds[0]->Welcomes() << " watchers let in\n"

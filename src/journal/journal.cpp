@@ -484,6 +484,10 @@ std::string_view BuildId() {
   return FLARNOX_BUILD_ID;
 }
 
+std::string ProgramBuild() {
+  return std::string(ProgramVersion()) + "+" + std::string(BuildId());
+}
+
 std::string_view ProgramVersion() {
   return FLARNOX_VERSION;
 }

@@ -161,6 +161,9 @@ std::string_view ProgramVersion();
 // This build's identity: a digest of the sources and data files that decide
 // the game's behaviour, made at build time.
 std::string_view BuildId();
+// The version and the build, as a network hello names the game a peer runs:
+// "3.0+0123456789abcdef". Two peers play together only on one build.
+std::string ProgramBuild();
 
 // SHA-256 of bytes, as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(std::string_view bytes);

@@ -275,8 +275,8 @@ void HostBackend::Greet(uint32_t peer, const Hello& hello) {
   const std::vector<std::string> others = OtherFiles(setup_.files, hello.files);
   const size_t watchers = admitted_.size() - (guest_ != 0 ? 1 : 0);
   if (hello.program != setup_.program)
-    return Refuse(peer, "another version of the game: " + hello.program + ", the host runs " +
-                            setup_.program);
+    // Which build either side runs is nobody's business but theirs.
+    return Refuse(peer, "another build of the game");
   if (!others.empty())
     return Refuse(peer, "other picture or clip files: " + journal::Joined(others));
   if (hello.role == Role::Player && guest_ != 0) return Refuse(peer, "player 2 has joined already");

@@ -70,7 +70,7 @@ const char NetExits[] =
     "player 2 never came); 71 when the host cannot listen, with why (\"the port is\n"
     "in use\"); 75 when the host left: it closed the connection, stopped\n"
     "answering, or its game was stopped; 76 when the host refused, with why (a\n"
-    "wrong join code, another version, other pictures or clips, player 2's seat\n"
+    "wrong join code, another build, other pictures or clips, player 2's seat\n"
     "taken, \"the game is full\"); 80 to 83 for a host's journal no replay can\n"
     "play; 130 and 143 when stopped by SIGINT and SIGTERM.\n";
 
@@ -85,7 +85,7 @@ NetSession::NetSession(Backend& machine, const NetArguments& net, JournalOptions
     setup.place = *ParseListenPlace(net.place);
     setup.code = MakeJoinCode();
     if (setup.code.empty()) Fail(program, CannotHost, "the system gives no random numbers");
-    setup.program = std::string(journal::ProgramVersion());
+    setup.program = journal::ProgramBuild();
     setup.files = session::ReadStartState(journal.gameDir).files;
     setup.scripted = scripted;
     std::string fault;
@@ -105,8 +105,7 @@ NetSession::NetSession(Backend& machine, const NetArguments& net, JournalOptions
   GuestSetup setup;
   setup.programName = program;
   setup.place = *ParsePeerPlace(net.place);
-  setup.hello = {watcher ? Role::Watcher : Role::Player, net.code,
-                 std::string(journal::ProgramVersion()),
+  setup.hello = {watcher ? Role::Watcher : Role::Player, net.code, journal::ProgramBuild(),
                  session::ReadStartState(journal.gameDir).files};
   std::string fault;
   int code = 0;
