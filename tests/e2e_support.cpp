@@ -249,6 +249,27 @@ int ChildProcess::WaitExit(int timeoutMs) {
   return -1;
 }
 
+PictureArea PictureAreaOf(int windowWidth, int windowHeight) {
+  // The surface's 350 rows fill the height of a 4:3 picture of 640 x 480.
+  constexpr int ShownWidth = 640, ShownHeight = 480;
+  int width = windowWidth, height = windowHeight;
+  if (windowWidth * ShownHeight > windowHeight * ShownWidth)
+    width = windowHeight * ShownWidth / ShownHeight;
+  else
+    height = windowWidth * ShownHeight / ShownWidth;
+  return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+int LitOutsidePicture(const Picture& shot) {
+  const PictureArea area = PictureAreaOf(shot.width, shot.height);
+  int lit = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x)
+      if (!area.Holds(x, y) && !(shot.ColourAt(x, y) == Rgb8{})) ++lit;
+  }
+  return lit;
+}
+
 int Shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -101,6 +101,18 @@ class ChildProcess {
 // flarnox-headless --set does; a fault fails the test.
 void EditSettings(const fs::path& game, const std::vector<std::string>& edits);
 
+// Where the window shows the 640 x 350 picture: the largest 4:3 rectangle
+// that fits a window of that size, centred, as the game letterboxes it.
+struct PictureArea {
+  int left, top, width, height;
+  bool Holds(int x, int y) const {
+    return x >= left && x < left + width && y >= top && y < top + height;
+  }
+};
+PictureArea PictureAreaOf(int windowWidth, int windowHeight);
+// The pixels of the shot outside the picture's area that are not black.
+int LitOutsidePicture(const Picture& shot);
+
 // The exit code of a shell command.
 int Shell(const std::string& command);
 

@@ -17,9 +17,6 @@ using e2e::fs::path;
 
 constexpr int FrameWidth = 640;
 constexpr int FrameHeight = 350;
-// The 350 rows fill the height of a 4:3 picture.
-constexpr int ShownWidth = 640;
-constexpr int ShownHeight = 480;
 
 // The smallest window position, of size windowSize, whose centre falls on
 // cell `cell` of `cells` when the cells are spread nearest-neighbour over it.
@@ -33,30 +30,18 @@ int WindowPixelOf(int cell, int cells, int windowSize) {
 // Empty when every pixel of the frame shows in its exact colour in the
 // window's 4:3 picture and everything around the picture is black.
 std::string Difference(const e2e::Picture& shot, const e2e::Picture& frame) {
-  int width = shot.width, height = shot.height;
-  if (shot.width * ShownHeight > shot.height * ShownWidth)
-    width = shot.height * ShownWidth / ShownHeight;
-  else
-    height = shot.width * ShownHeight / ShownWidth;
-  const int left = (shot.width - width) / 2;
-  const int top = (shot.height - height) / 2;
+  const e2e::PictureArea area = e2e::PictureAreaOf(shot.width, shot.height);
   std::ostringstream report;
   int wrong = 0;
   for (int y = 0; y < FrameHeight; ++y) {
-    const int shotY = top + WindowPixelOf(y, FrameHeight, height);
+    const int shotY = area.top + WindowPixelOf(y, FrameHeight, area.height);
     for (int x = 0; x < FrameWidth; ++x) {
-      const int shotX = left + WindowPixelOf(x, FrameWidth, width);
+      const int shotX = area.left + WindowPixelOf(x, FrameWidth, area.width);
       if (shot.ColourAt(shotX, shotY) == frame.ColourAt(x, y)) continue;
       if (wrong++ == 0) report << "first wrong pixel (" << x << ", " << y << "); ";
     }
   }
-  int litBars = 0;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const bool inside = x >= left && x < left + width && y >= top && y < top + height;
-      if (!inside && !(shot.ColourAt(x, y) == e2e::Rgb8{})) ++litBars;
-    }
-  }
+  const int litBars = e2e::LitOutsidePicture(shot);
   if (wrong == 0 && litBars == 0) return {};
   report << wrong << " pixels wrong, " << litBars << " lit outside the picture in a " << shot.width
          << " x " << shot.height << " window";

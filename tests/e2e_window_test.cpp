@@ -21,9 +21,6 @@ using e2e::fs::path;
 
 constexpr int FrameWidth = 640;
 constexpr int FrameHeight = 350;
-// A picture of 350 rows filled the height of a 4:3 screen.
-constexpr int ShownWidth = 640;
-constexpr int ShownHeight = 480;
 constexpr int PromptColour = 6;  // its levels pulse while the prompt waits
 
 using Include = std::function<bool(int x, int y)>;
@@ -42,34 +39,20 @@ bool Near(const e2e::Rgb8& a, const e2e::Rgb8& b) {
 // centre of its cell in the window, and the bars around the picture are black.
 std::string WindowDifference(const e2e::Picture& shot, const e2e::Picture& frame,
                              const Include& include) {
-  // The largest 4:3 rectangle that fits the window, centred.
-  int viewWidth = shot.width, viewHeight = shot.height;
-  if (shot.width * ShownHeight > shot.height * ShownWidth)
-    viewWidth = shot.height * ShownWidth / ShownHeight;
-  else
-    viewHeight = shot.width * ShownHeight / ShownWidth;
-  const int left = (shot.width - viewWidth) / 2;
-  const int top = (shot.height - viewHeight) / 2;
-
+  const e2e::PictureArea area = e2e::PictureAreaOf(shot.width, shot.height);
   std::ostringstream report;
   int compared = 0, wrong = 0;
   for (int y = 0; y < FrameHeight; ++y) {
     for (int x = 0; x < FrameWidth; ++x) {
       if (!include(x, y)) continue;
       ++compared;
-      const int shotX = left + static_cast<int>((x + 0.5) * viewWidth / FrameWidth);
-      const int shotY = top + static_cast<int>((y + 0.5) * viewHeight / FrameHeight);
+      const int shotX = area.left + static_cast<int>((x + 0.5) * area.width / FrameWidth);
+      const int shotY = area.top + static_cast<int>((y + 0.5) * area.height / FrameHeight);
       if (Near(shot.ColourAt(shotX, shotY), frame.ColourAt(x, y))) continue;
       if (wrong++ == 0) report << "first wrong pixel (" << x << ", " << y << "); ";
     }
   }
-  int litBars = 0;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const bool inside = x >= left && x < left + viewWidth && y >= top && y < top + viewHeight;
-      if (!inside && !(shot.ColourAt(x, y) == e2e::Rgb8{})) ++litBars;
-    }
-  }
+  const int litBars = e2e::LitOutsidePicture(shot);
   // Nearest-neighbour scaling by a factor that is not whole may round a cell
   // centre into the next cell now and then.
   if (wrong * 1000 <= compared && litBars == 0) return {};

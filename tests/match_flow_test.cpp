@@ -104,6 +104,19 @@ class MatchTest : public TurnsTest {
     SeedRandom();
     return opener;
   }
+  // The first clock reading from SeedMs on whose generator gives player 1 the
+  // first round, and the generator seeded so.
+  int64_t SeedPlayer1Opens() {
+    int64_t ms = SeedMs;
+    for (;; ms += 10) {
+      match.nowMs = ms - 1;
+      SeedRandom();
+      if (RandomBelow(2) == 0) break;
+    }
+    match.nowMs = ms - 1;
+    SeedRandom();
+    return ms;
+  }
   void Play(int rounds) {
     TurnsLeft = static_cast<int16_t>(rounds);
     PlayMatch();
@@ -173,12 +186,7 @@ TEST_F(MatchTest, HumanOpensEveryRoundAgainstTheComputer) {
 // gives the first turn to the human instead. Esc at that first turn ends it.
 TEST_F(MatchTest, OnlyHumanFirstOneLetsTheHumanOpen) {
   SettingValue[Player1Kind] = 1;
-  int64_t ms = SeedMs;
-  for (;; ms += 10) {
-    match.nowMs = ms - 1;
-    SeedRandom();
-    if (RandomBelow(2) == 0) break;
-  }
+  const int64_t ms = SeedPlayer1Opens();
   for (const int setting : {1, 0, 2, -1}) {
     SCOPED_TRACE(setting);
     SettingValue[HumanFirst] = static_cast<int16_t>(setting);
@@ -197,14 +205,7 @@ TEST_F(MatchTest, DestroyedTankEndsTheRoundAfterTheNextPrompt) {
   SettingValue[HumanFirst] = 1;
   SettingValue[Player2Kind] = 0;
   // Two humans: HumanFirst changes nothing; pick a seed whose opener is 1.
-  int64_t ms = SeedMs;
-  for (;; ms += 10) {
-    match.nowMs = ms - 1;
-    SeedRandom();
-    if (RandomBelow(2) == 0) break;
-  }
-  match.nowMs = ms - 1;
-  SeedRandom();
+  SeedPlayer1Opens();
   match.Script({{"prompt", " "}, {"1", "r", WearOut(2)}, {"prompt", " "}, {"summary", "\x1b"}});
   Play(2);
   const std::vector<std::string> expected = {"prompt", "1", "prompt", "summary"};
@@ -221,14 +222,7 @@ std::vector<std::string> TurnStarts;
 TEST_F(MatchTest, TheGameSaysWhoseTurnItIsFromItsPromptToItsEnd) {
   SettingValue[SpacePrompt] = 1;
   SettingValue[Player2Kind] = 0;
-  int64_t ms = SeedMs;
-  for (;; ms += 10) {
-    match.nowMs = ms - 1;
-    SeedRandom();
-    if (RandomBelow(2) == 0) break;
-  }
-  match.nowMs = ms - 1;
-  SeedRandom();
+  SeedPlayer1Opens();
   // Round 1 opened by player 1, whose recharge wears player 2 out: player
   // 2's turn ends at its prompt. Round 2 opens with a pass of player 2 alone;
   // Esc in player 1's read-out ends the match inside a turn.
