@@ -30,7 +30,7 @@ const std::string Headless = (e2e::BinaryDir / "flarnox-headless").string();
 const std::string Window = (e2e::BinaryDir / "flarnox").string();
 // Only a hang reaches these.
 constexpr int EndMs = 60'000;
-constexpr auto EventLimit = std::chrono::seconds(30);
+constexpr int EventLimitMs = 30'000;
 
 std::string Quoted(const std::string& text) {
   return "'" + text + "'";
@@ -176,13 +176,8 @@ class NetFaultTest : public ::testing::Test {
         std::distance(e2e::fs::directory_iterator(tmp_), e2e::fs::directory_iterator()));
   }
   // Waits until what() holds; false when only a hang would take longer.
-  static bool Until(const std::function<bool()>& what, std::chrono::seconds limit = EventLimit) {
-    const auto deadline = Clock::now() + limit;
-    while (!what()) {
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+  static bool Until(const std::function<bool()>& what) {
+    return e2e::WaitUntil(what, EventLimitMs, 5);
   }
 
   e2e::TempDir temp_;
@@ -301,12 +296,12 @@ TEST_F(NetFaultTest, AHostFloodingItsGuestEndsItWithABadJournalInBoundedMemory) 
   // what a flood without a bound takes on its way.
   constexpr long BoundKiB = 512 * 1024;
   long peak = 0;
-  ASSERT_TRUE(Until(
+  ASSERT_TRUE(e2e::WaitUntil(
       [&] {
         peak = std::max(peak, MemoryKiB(guest->pid(), "VmRSS"));
         return e2e::ProcessGone(guest->pid()) || peak > BoundKiB;
       },
-      std::chrono::seconds(300)));
+      300'000, 5));
   host.Stop();
   EXPECT_LE(peak, BoundKiB);
   EXPECT_EQ(guest->WaitExit(EndMs), 80) << Err("guest");

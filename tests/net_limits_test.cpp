@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 const std::string Headless = (e2e::BinaryDir / "flarnox-headless").string();
 // Limits that only a hang reaches.
 constexpr int EndMs = 60'000;
-constexpr auto HangLimit = std::chrono::seconds(40);
+constexpr int HangLimitMs = 40'000;
 
 std::string Quoted(const std::string& text) {
   return "'" + text + "'";
@@ -222,18 +222,17 @@ class NetLimitsTest : public ::testing::Test {
   std::unique_ptr<e2e::ChildProcess> StartHost(std::vector<std::string> env = {}) {
     auto host = Start("host", "--host 0", "Esc", std::move(env));
     const std::regex line("Hosting on 127\\.0\\.0\\.1:([0-9]+), join code ([A-Z0-9]{6})");
-    const auto deadline = Clock::now() + HangLimit;
-    while (Clock::now() < deadline) {
-      std::smatch match;
-      const std::string out = Out("host");
-      if (std::regex_search(out, match, line)) {
-        port_ = static_cast<uint16_t>(std::stoi(match[1]));
-        code_ = match[2];
-        return host;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "the host printed no join code: " << Err("host");
+    const bool hosting = e2e::WaitUntil(
+        [&] {
+          std::smatch match;
+          const std::string out = Out("host");
+          if (!std::regex_search(out, match, line)) return false;
+          port_ = static_cast<uint16_t>(std::stoi(match[1]));
+          code_ = match[2];
+          return true;
+        },
+        HangLimitMs, 10);
+    if (!hosting) ADD_FAILURE() << "the host printed no join code: " << Err("host");
     return host;
   }
 
@@ -252,12 +251,13 @@ class NetLimitsTest : public ::testing::Test {
   // Runs the crowds until done says so; false when only a hang would
   // have taken this long.
   static bool PumpUntil(Crowds& crowds, const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + HangLimit;
-    while (!done()) {
-      if (Clock::now() > deadline) return false;
-      for (auto& crowd : crowds) crowd->Pump(2);
-    }
-    return true;
+    return e2e::WaitUntil(
+        [&] {
+          if (done()) return true;
+          for (auto& crowd : crowds) crowd->Pump(2);
+          return false;
+        },
+        HangLimitMs, 0);
   }
   // Runs the crowds until the program ends; its exit code, -1 on a hang.
   static int PumpUntilExit(Crowds& crowds, e2e::ChildProcess& child) {

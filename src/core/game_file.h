@@ -11,6 +11,9 @@
 
 // The game directory's files, by the names the game opens them with.
 inline constexpr std::string_view SettingsFileName = "flarnox3.dat";
+// A save writes the new table under the settings file's name with this added,
+// and renames it over the old one only when it is whole.
+inline constexpr std::string_view NewSettingsSuffix = ".new";
 // The title picture, the players' icons and their round-summary pictures.
 inline constexpr std::string_view TitlePictureFile = "flarnox.tk0";
 inline constexpr std::array<std::string_view, 3> IconFile{"", "flarnox.tk1", "flarnox.tk2"};

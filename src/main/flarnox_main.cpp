@@ -20,6 +20,18 @@
 
 namespace {
 
+// The day by the machine's calendar, as a recording's header names it.
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16];
+  if (localtime_r(&now, &local) == nullptr ||
+      std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) {
+    return {};
+  }
+  return text;
+}
+
 // Recording, replaying and the event log as the options ask, in the game
 // directory entered.
 JournalOptions WindowJournal(const GameOptions& options) {
@@ -33,6 +45,7 @@ JournalOptions WindowJournal(const GameOptions& options) {
   // The window's clock never stands still: a journal tells the game of a new
   // second, not of every millisecond.
   journal.recording.clockStepMs = 1000;
+  journal.date = Today();
   return journal;
 }
 
@@ -42,18 +55,6 @@ int EnterDirectory(const std::string& dir) {
   if (!error) return 0;
   std::fprintf(stderr, "flarnox: cannot enter %s: %s\n", dir.c_str(), error.message().c_str());
   return OutputRefused;
-}
-
-// The day by the machine's calendar, as a recording's header names it.
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[16];
-  if (localtime_r(&now, &local) == nullptr ||
-      std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) {
-    return {};
-  }
-  return text;
 }
 
 ReplayControl* Watching = nullptr;
@@ -68,9 +69,7 @@ int WatchReplay(SdlBackend& backend, const GameOptions& options) {
   const std::filesystem::path gameDir = std::filesystem::current_path();
   ReplayControl control(backend, options.speed);
   Watching = &control;
-  backend.StartReplay(options.speed);
   backend.SetReplayKeys(&control);
-  CatchStopSignals();
   for (;;) {
     try {
       std::filesystem::current_path(gameDir);
@@ -152,9 +151,7 @@ int main(int argc, char** argv) {
     RunFlarnox();
   }
   if (!options.replayPath.empty()) return WatchReplay(backend, options);
-  JournalOptions journal = WindowJournal(options);
-  journal.date = Today();
-  JournalSession session(backend, journal);
+  JournalSession session(backend, WindowJournal(options));
   InstallBackend(&session.Installed());
   RunFlarnox();
 }

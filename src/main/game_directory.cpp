@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/game_file.h"
+#include "platform/sound/sound_clip.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,7 @@ InstalledPaths FindInstalledPaths(const fs::path& programDir) {
   InstalledPaths paths;
   if (Exists(prefix / "share/flarnox" / std::string(SettingsFileName)))
     paths.defaults = prefix / "share/flarnox";
-  if (Exists(prefix / "lib/flarnox/remac.exe")) paths.programs = prefix / "lib/flarnox";
+  if (Exists(prefix / "lib/flarnox" / ClipPlayerProgram)) paths.programs = prefix / "lib/flarnox";
   return paths;
 }
 

@@ -39,16 +39,16 @@ std::string FromHere(const std::string& path) {
 // The turn record of --turns, written as the match starts each turn and as
 // the run ends.
 std::FILE* TurnFile = nullptr;
-const HeadlessBackend* Runner = nullptr;
+// The runner's machine, which the turn record and the stop look at.
+HeadlessBackend* Machine = nullptr;
 
 void RecordTurn() {
-  std::fprintf(TurnFile, "%s\n", TurnLine(Runner->LoggedEvents()).c_str());
+  std::fprintf(TurnFile, "%s\n", TurnLine(Machine->LoggedEvents()).c_str());
 }
 
 // --stop-at: the replay ends at the start of that turn, whose frame is the
 // last; a journal without it ends with StopMissing.
 constexpr int StopMissing = 65;
-HeadlessBackend* Machine = nullptr;
 int StopRound = 0;
 int StopTurn = 0;
 
@@ -83,7 +83,7 @@ void KeepStopAt(const RunnerOptions& options, HeadlessSetup& setup) {
 void KeepTurnRecord(const RunnerOptions& options, HeadlessSetup& setup) {
   if (options.turnsPath.empty()) return;
   setup.atEnd = [log = setup.logPath, path = options.turnsPath](int) {
-    std::fprintf(TurnFile, "%s\n", EndLine(Runner->LoggedEvents(), log).c_str());
+    std::fprintf(TurnFile, "%s\n", EndLine(Machine->LoggedEvents(), log).c_str());
     const bool whole = std::ferror(TurnFile) == 0;
     if (std::fclose(TurnFile) == 0 && whole) return true;
     std::fprintf(stderr, "flarnox-headless: cannot write the turn record %s\n", path.c_str());
@@ -93,7 +93,6 @@ void KeepTurnRecord(const RunnerOptions& options, HeadlessSetup& setup) {
 
 // Makes the frames directory, the log and the turn record.
 void StartRunner(HeadlessBackend& backend, const RunnerOptions& options) {
-  Runner = &backend;
   Machine = &backend;
   if (const std::string fault = backend.Start(); !fault.empty()) Refuse(OutputRefused, fault);
   AtTurnStart = AtEachTurn;
@@ -149,6 +148,15 @@ class GuestScript final : public net::ScriptedKeys {
   RunFlarnox();
 }
 
+// Into the session's game directory, and the game on its backend.
+[[noreturn]] void PlayInSession(JournalSession& session, const RunnerOptions& options) {
+  if (chdir(session.Directory().c_str()) != 0) {
+    Refuse(InputMissing, "cannot enter the game directory " + options.dir);
+  }
+  InstallBackend(&session.Installed());
+  RunFlarnox();
+}
+
 std::string ClockText(int64_t ms) {
   char text[16];
   const int64_t seconds = ms / 1000;
@@ -165,38 +173,13 @@ std::string PlayerText(int player) {
 // --info: the journal's header, then a silent replay of it on the game
 // directory's files, at whose end the last match's result is told.
 [[noreturn]] void TellJournal(const RunnerOptions& options, HeadlessSetup setup) {
-  const std::string path = FromHere(options.infoPath);
-  std::string why;
-  const std::unique_ptr<FileSource> source = FileSource::Open(path, why);
-  if (!source) Refuse(InputMissing, "cannot read the journal " + options.infoPath + ": " + why);
-  journal::Reader reader;
-  std::string text;
-  auto status = reader.ReadHeader();
-  while (status == journal::Reader::Status::NeedMore) {
-    text.clear();
-    if (!source->More(text)) {
-      reader.Close();
-    } else if (!reader.Feed(text)) {
-      break;
-    }
-    status = reader.ReadHeader();
-  }
-  if (status != journal::Reader::Status::Ready) {
-    Refuse(JournalBad, options.infoPath + ": line " + std::to_string(reader.LineNumber()) + ": " +
-                           reader.Fault());
-  }
-  const journal::Header header = reader.header();
-  std::printf("journal: %s\n", path.c_str());
-  std::printf("program: flarnox %s, build %s, behaviour %d\n", header.program.c_str(),
-              header.build.empty() ? "not named" : header.build.c_str(), header.behaviour);
-  std::printf("date: %s\n", header.date.empty() ? "not recorded" : header.date.c_str());
-  std::printf("clock at the start: %s\n", ClockText(header.startMs).c_str());
   setup.script = {};
   setup.replay = true;
   setup.framesDir.clear();
   setup.logPath.clear();
   setup.quietConsole = true;
-  setup.atEnd = [startMs = header.startMs](int code) {
+  int64_t startMs = 0;
+  setup.atEnd = [&startMs](int code) {
     // A journal that could not be played to its end says so in its own line.
     if (code >= JournalBad && code <= OtherBehaviour) return true;
     std::printf("settings:\n");
@@ -213,8 +196,7 @@ std::string PlayerText(int player) {
                     Shots[player], percent);
       }
     }
-    const int64_t lengthMs = Machine->NowMs() - startMs;
-    std::printf("length: %s by the game's clock\n", ClockText(lengthMs).c_str());
+    std::printf("length: %s by the game's clock\n", ClockText(Machine->NowMs() - startMs).c_str());
     std::printf("end: the game ended with code %d\n", code);
     std::fflush(stdout);
     std::exit(0);
@@ -225,15 +207,17 @@ std::string PlayerText(int player) {
   JournalOptions journal;
   journal.programName = "flarnox-headless";
   journal.gameDir = options.dir;
-  journal.replayPath = path;
+  journal.replayPath = FromHere(options.infoPath);
   journal.force = true;
   JournalSession session(backend, journal);
-  if (chdir(session.Directory().c_str()) != 0) {
-    Refuse(InputMissing, "cannot enter the game directory " + options.dir);
-  }
-  InstallBackend(&session.Installed());
-  CatchStopSignals();
-  RunFlarnox();
+  const journal::Header& header = *session.ReplayedHeader();
+  startMs = header.startMs;
+  std::printf("journal: %s\n", journal.replayPath.c_str());
+  std::printf("program: flarnox %s, build %s, behaviour %d\n", header.program.c_str(),
+              header.build.empty() ? "not named" : header.build.c_str(), header.behaviour);
+  std::printf("date: %s\n", header.date.empty() ? "not recorded" : header.date.c_str());
+  std::printf("clock at the start: %s\n", ClockText(header.startMs).c_str());
+  PlayInSession(session, options);
 }
 
 }  // namespace
@@ -296,9 +280,5 @@ int main(int argc, char** argv) {
   journal.replayPath = FromHere(options.replayPath);
   journal.force = options.force;
   JournalSession session(backend, journal);
-  if (chdir(session.Directory().c_str()) != 0) {
-    Refuse(InputMissing, "cannot enter the game directory " + options.dir);
-  }
-  InstallBackend(&session.Installed());
-  RunFlarnox();
+  PlayInSession(session, options);
 }

@@ -8,6 +8,7 @@
 #include "journal/journal.h"
 #include "platform/console/console.h"
 #include "platform/pacing/pacing.h"
+#include "session/start_state.h"
 
 namespace net {
 
@@ -23,27 +24,6 @@ constexpr int64_t TidyEveryUs = 100'000;
 constexpr int64_t FlushEveryUs = 20'000;
 constexpr int64_t ServiceEveryUs = 1'000;
 constexpr int PollMs = 5;
-
-// The names of the files that differ between the two lists, either way.
-std::vector<std::string> OtherFiles(const std::vector<journal::FileMark>& here,
-                                    const std::vector<journal::FileMark>& there) {
-  std::vector<std::string> names;
-  for (const journal::FileMark& file : here) {
-    const auto match =
-        std::find_if(there.begin(), there.end(),
-                     [&](const journal::FileMark& other) { return other.name == file.name; });
-    if (match == there.end() ? file.present : !(*match == file)) names.push_back(file.name);
-  }
-  for (const journal::FileMark& file : there) {
-    const auto match = std::find_if(here.begin(), here.end(), [&](const journal::FileMark& other) {
-      return other.name == file.name;
-    });
-    if (match == here.end() && file.present) names.push_back(file.name);
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
 
 }  // namespace
 
@@ -272,7 +252,7 @@ void HostBackend::Greet(uint32_t peer, const Hello& hello) {
     return Refuse(peer, "wrong join code", strike > 1);
   }
   callers_.RightCode(visitor.address);
-  const std::vector<std::string> others = OtherFiles(setup_.files, hello.files);
+  const std::vector<std::string> others = session::DifferentFiles(setup_.files, hello.files);
   const size_t watchers = admitted_.size() - (guest_ != 0 ? 1 : 0);
   if (hello.program != setup_.program)
     // Which build either side runs is nobody's business but theirs.

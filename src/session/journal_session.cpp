@@ -11,10 +11,10 @@
 
 #include "core/game_file.h"
 #include "platform/console/exit_codes.h"
+#include "platform/sound/sound_clip.h"
 #include "session/start_state.h"
 
 namespace {
-
 
 // The private directory of a replay goes when the program ends, however it ends.
 std::string privateDirectory;
@@ -66,7 +66,8 @@ std::string GameFileAt(const std::string& path, const std::string& gameDir) {
   std::error_code fault;
   const fs::path target(path);
   std::vector<std::string> names{std::string(SettingsFileName),
-                                 std::string(SettingsFileName) + ".new", "remac.exe"};
+                                 std::string(SettingsFileName) + std::string(NewSettingsSuffix),
+                                 ClipPlayerProgram};
   for (const journal::FileMark& mark : session::ReadStartState(gameDir).files)
     names.push_back(mark.name);
   for (const std::string& name : names) {

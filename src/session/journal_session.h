@@ -47,7 +47,8 @@ class JournalSession {
 
   // The backend the game is to run on.
   Backend& Installed() { return *installed_; }
-  bool Replaying() const { return player_ != nullptr; }
+  // The header of the journal replayed; null when none is.
+  const journal::Header* ReplayedHeader() const { return player_ ? &player_->header() : nullptr; }
   // The recorder, when the game is recorded.
   RecordingBackend* Recorder() { return recorder_.get(); }
   // Where the game is to run: the game directory, or for a replay a private

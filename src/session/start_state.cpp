@@ -30,19 +30,26 @@ journal::Header ReadStartState(const std::string& dir) {
   return header;
 }
 
-std::vector<std::string> Differences(const journal::Header& want, const journal::Header& have) {
-  std::vector<std::string> names;
-  if (want.program != have.program) names.push_back("program " + want.program);
-  if (want.settings != have.settings) names.emplace_back(SettingsFileName);
+std::vector<std::string> DifferentFiles(const std::vector<journal::FileMark>& want,
+                                        const std::vector<journal::FileMark>& have) {
   using Marks = std::pair<const journal::FileMark*, const journal::FileMark*>;
   std::map<std::string, Marks> files;
-  for (const journal::FileMark& file : want.files) files[file.name].first = &file;
-  for (const journal::FileMark& file : have.files) files[file.name].second = &file;
+  for (const journal::FileMark& file : want) files[file.name].first = &file;
+  for (const journal::FileMark& file : have) files[file.name].second = &file;
+  std::vector<std::string> names;
   for (const auto& [name, marks] : files) {
     const bool wantIt = marks.first && marks.first->present;
     const bool haveIt = marks.second && marks.second->present;
     if (wantIt != haveIt || (wantIt && !(*marks.first == *marks.second))) names.push_back(name);
   }
+  return names;
+}
+
+std::vector<std::string> Differences(const journal::Header& want, const journal::Header& have) {
+  std::vector<std::string> names;
+  if (want.program != have.program) names.push_back("program " + want.program);
+  if (want.settings != have.settings) names.emplace_back(SettingsFileName);
+  for (std::string& name : DifferentFiles(want.files, have.files)) names.push_back(std::move(name));
   return names;
 }
 

@@ -14,6 +14,11 @@ namespace session {
 // marks of the five pictures and of every clip, sorted by name.
 journal::Header ReadStartState(const std::string& dir);
 
+// The names, sorted, of the files present in one list and not in the other,
+// or present in both with other marks.
+std::vector<std::string> DifferentFiles(const std::vector<journal::FileMark>& want,
+                                        const std::vector<journal::FileMark>& have);
+
 // The names of the files whose marks in have differ from want (the settings
 // file by its name), and "program VERSION" when the versions differ; empty
 // when all are the same.

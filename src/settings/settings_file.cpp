@@ -17,9 +17,6 @@
 
 namespace {
 
-// The new table is written beside the old file and renamed over it only when
-// it is whole, so a failed save never leaves a cut-off settings file.
-constexpr const char* NewFileSuffix = ".new";
 constexpr int MostLinksFollowed = 40;
 
 constexpr uint32_t OpenForReadAt = 0x0002'0E12;
@@ -156,7 +153,9 @@ void SaveSettings() {
   if (oldFd >= 0 && fstat(oldFd, &old) != 0) ErrorStop(DiskWriteError, CreateAt);
   // Replacing a file that has other names would cut it off from them.
   if (oldFd >= 0 && old.st_nlink > 1) return WriteInPlace(oldFd);
-  const std::string temp = target.string() + NewFileSuffix;
+  // The new table is written beside the old file and renamed over it only
+  // when it is whole, so a failed save never leaves a cut-off settings file.
+  const std::string temp = target.string() + std::string(NewSettingsSuffix);
   // A leftover is ours to remove, whatever it is; the new file is made
   // afresh, so neither a link nor a pipe at that name is ever followed.
   unlink(temp.c_str());

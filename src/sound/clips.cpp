@@ -3,6 +3,7 @@
 #include "core/game_file.h"
 #include "core/settings_table.h"
 #include "platform/console/console.h"
+#include "platform/sound/sound_clip.h"
 #include "sound/sound.h"
 
 void PlayClip(std::string_view name, std::string_view variant) {
@@ -13,5 +14,5 @@ void PlayClip(std::string_view name, std::string_view variant) {
   commandLine += " -@ ";
   commandLine += name;
   commandLine += ClipSuffix;
-  RunProgram("remac.exe", commandLine);
+  RunProgram(ClipPlayerProgram, commandLine);
 }

@@ -156,10 +156,7 @@ bool SdlDisplay::Present(Surface& surface) {
     placedHeight_ = target->h;
   }
   if (whole) {
-    for (size_t entry = 0; entry < argb_.size(); ++entry) {
-      argb_[entry] = 0xFF000000u | uint32_t{palette[entry].red} << 16 |
-                     uint32_t{palette[entry].green} << 8 | palette[entry].blue;
-    }
+    for (size_t entry = 0; entry < argb_.size(); ++entry) argb_[entry] = ArgbOf(palette[entry]);
     shownPalette_ = palette;
   }
   changed_.clear();

@@ -188,10 +188,6 @@ void SdlBackend::BlockForKey() {
   }
 }
 
-void SdlBackend::StartReplay(double rate) {
-  replayRate_ = std::max(rate, 0.01);
-}
-
 void SdlBackend::SetReplayRate(double rate) {
   replayRate_ = std::max(rate, 0.01);
   // The new pace counts from the moment the game is at next.
@@ -203,10 +199,7 @@ void SdlBackend::SetReplayPaused(bool paused) {
 }
 
 void SdlBackend::SetReplayFlatOut(bool flatOut) {
-  if (flatOut && !replayFlatOut_) {
-    speaker_.Change(pacer_.Now(WallMicros()), 0);
-    speakerHz_ = 0;
-  }
+  if (flatOut && !replayFlatOut_) ToneOff();
   if (!flatOut && replayFlatOut_) {
     replayClockSet_ = false;
     PresentChanges(true);
@@ -256,8 +249,7 @@ int64_t SdlBackend::PeekClockMs() {
 void SdlBackend::ReplayClock(int64_t gameMs) {
   if (live_) return;
   if (replayFlatOut_) {
-    // Look at the window now and then, so that Esc still ends a long seek.
-    if (WallMicros() - lastPumpUs_ >= PumpIntervalUs) PumpEvents();
+    PumpNowAndThen();
     return;
   }
   HoldWhilePaused();
@@ -388,9 +380,15 @@ void SdlBackend::PresentChanges(bool urgent) {
   TraceFrame(Screen);
 }
 
+void SdlBackend::PumpNowAndThen() {
+  // A seek plays flat out: the window is looked at now and then, so that Esc
+  // still ends a long one.
+  if (WallMicros() - lastPumpUs_ >= PumpIntervalUs) PumpEvents();
+}
+
 void SdlBackend::Poll() {
   if (replayFlatOut_) {
-    if (WallMicros() - lastPumpUs_ >= PumpIntervalUs) PumpEvents();
+    PumpNowAndThen();
     return;
   }
   if (!idle_.Look()) return;

@@ -41,15 +41,14 @@ class SdlBackend final : public MachineBackend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // A replay plays in the window: keys typed are not the game's, Esc ends
-  // the program, and the game runs rate times as fast as it was recorded.
-  void StartReplay(double rate);
+  // A replay plays in the window once it has a rate: keys typed are not the
+  // game's (Esc ends the program), and the game runs rate times as fast as
+  // it was recorded, from now on.
+  void SetReplayRate(double rate);
   // What a replay's keys do, when they do more than Esc.
   void SetReplayKeys(ReplayKeys* keys) { replayKeys_ = keys; }
-  // Changes of pace in a replay: another rate, from now on; a pause, in which
-  // the picture stays and the window answers; flat out, silent and unshown,
-  // as a seek to a later moment plays.
-  void SetReplayRate(double rate);
+  // A pause, in which the picture stays and the window answers; flat out,
+  // silent and unshown, as a seek to a later moment plays.
   void SetReplayPaused(bool paused);
   void SetReplayFlatOut(bool flatOut);
   // A rest of the game while the replay is paused, its picture shown; then
@@ -82,6 +81,7 @@ class SdlBackend final : public MachineBackend {
  private:
   void Handle(const SDL_Event& event);
   void PumpEvents();
+  void PumpNowAndThen();
   // Shows the surface if it changed, at most once a frame unless urgent.
   void PresentChanges(bool urgent);
   // A look at the keyboard or clock; a loop doing nothing else is rested.

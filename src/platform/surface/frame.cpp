@@ -15,10 +15,7 @@ std::array<Rgb, 16> FramePalette(const Surface& surface) {
 void ConvertFrame(const Surface& surface, uint32_t* pixels, int pitchBytes) {
   std::array<uint32_t, 16> argb;
   const std::array<Rgb, 16> palette = FramePalette(surface);
-  for (size_t entry = 0; entry < argb.size(); ++entry) {
-    argb[entry] = 0xFF000000u | uint32_t{palette[entry].red} << 16 |
-                  uint32_t{palette[entry].green} << 8 | palette[entry].blue;
-  }
+  for (size_t entry = 0; entry < argb.size(); ++entry) argb[entry] = ArgbOf(palette[entry]);
   auto* rowStart = reinterpret_cast<unsigned char*>(pixels);
   for (const auto& row : surface.pixel) {
     auto* out = reinterpret_cast<uint32_t*>(rowStart);

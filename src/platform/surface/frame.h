@@ -17,6 +17,11 @@ constexpr uint8_t EightBitLevel(int level) {
   return static_cast<uint8_t>(((level & 63) * 255 + 31) / 63);
 }
 
+// The colour as a 0xAARRGGBB pixel, opaque.
+constexpr uint32_t ArgbOf(const Rgb& colour) {
+  return 0xFF000000u | uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue;
+}
+
 // The colour each of the 16 entries shows now.
 std::array<Rgb, 16> FramePalette(const Surface& surface);
 
